@@ -1,0 +1,14 @@
+// GoogleTest main for suites that need a QApplication. Windows are offscreen
+// unless the caller chose a platform (xvfb-run sets DISPLAY and QT_QPA_PLATFORM=xcb).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
