@@ -1,58 +1,10 @@
 #include "shared/util/CzechText.h"
 
-namespace {
+#include "platform/text/UpperCaseCz.h"
 
-// Lower -> upper in code page 1250, after "a".."z".
-constexpr unsigned char kCp1250Pairs[15][2] = {
-    {154, 138}, {157, 141}, {158, 142}, {225, 193}, {232, 200}, {233, 201}, {236, 204}, {237, 205},
-    {239, 207}, {242, 210}, {243, 211}, {248, 216}, {249, 217}, {250, 218}, {253, 221},
-};
+QByteArray UpperCaseCz(const QByteArray &cp1250) { return platform::UpperCaseCzBytes(cp1250); }
 
-// The same pairs as Unicode code points.
-constexpr char16_t kUnicodePairs[15][2] = {
-    {u'š', u'Š'}, {u'ť', u'Ť'}, {u'ž', u'Ž'}, {u'á', u'Á'}, {u'č', u'Č'}, {u'é', u'É'}, {u'ě', u'Ě'}, {u'í', u'Í'},
-    {u'ď', u'Ď'}, {u'ň', u'Ň'}, {u'ó', u'Ó'}, {u'ř', u'Ř'}, {u'ů', u'Ů'}, {u'ú', u'Ú'}, {u'ý', u'Ý'},
-};
-
-unsigned char upperByte(unsigned char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 'A';
-    for (const auto &p : kCp1250Pairs)
-        if (p[0] == c)
-            return p[1];
-    return c;
-}
-
-char16_t upperChar(char16_t c)
-{
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + u'A';
-    if (c < 0x80)
-        return c;
-    for (const auto &p : kUnicodePairs)
-        if (p[0] == c)
-            return p[1];
-    return c;
-}
-
-} // namespace
-
-QByteArray UpperCaseCz(const QByteArray &cp1250)
-{
-    QByteArray out = cp1250;
-    for (char &c : out)
-        c = char(upperByte(static_cast<unsigned char>(c)));
-    return out;
-}
-
-QString UpperCaseCz(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        c = QChar(upperChar(c.unicode()));
-    return out;
-}
+QString UpperCaseCz(const QString &text) { return platform::UpperCaseCzText(text); }
 
 QString AddTrailingBackslash(const QString &path)
 {

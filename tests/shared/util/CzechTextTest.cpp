@@ -1,5 +1,7 @@
 #include "shared/util/CzechText.h"
 
+#include "platform/text/Cp1250.h"
+
 #include <gtest/gtest.h>
 
 TEST(UpperCaseCz, TextTable)
@@ -102,4 +104,12 @@ TEST(ReplaceFrom, Table)
                               QString::fromUtf8(c.newPart), c.caseSensitive),
                   QString::fromUtf8(c.result))
             << c.text << " from " << c.start;
+}
+
+TEST(UpperCaseCz, BothFormsAgreeThroughTheCodec)
+{
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray byte(1, char(b));
+        EXPECT_EQ(UpperCaseCz(platform::cp1250::decode(byte)), platform::cp1250::decode(UpperCaseCz(byte))) << b;
+    }
 }
