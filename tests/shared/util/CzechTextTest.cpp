@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp1250.h"
 
+#include "tests/shared/util/QtPrint.h"
 #include <gtest/gtest.h>
 
 TEST(UpperCaseCz, TextTable)

@@ -1,5 +1,6 @@
 #include "shared/util/HexText.h"
 
+#include "tests/shared/util/QtPrint.h"
 #include <gtest/gtest.h>
 
 TEST(IntToHexText, Table)

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cmath>
+#include "tests/shared/util/QtPrint.h"
 #include <gtest/gtest.h>
 
 TEST(ScaleLinear, Table)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "tests/shared/util/QtPrint.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
