@@ -118,9 +118,10 @@ S19Image ReadS19File(const QString &fileName)
     return parseFile(fileName, Missing::Raise);
 }
 
-void MakeS19FileWithHeader(const QString &fileName, const QByteArray &data, const QByteArray &header)
+void MakeS19FileWithHeader(const QString &fileName, const QByteArray &data, const QByteArray &header,
+                           quint32 baseAddress)
 {
-    saveWhole(fileName, FormatS19(data, header));
+    saveWhole(fileName, FormatS19(data, header, baseAddress));
 }
 
 void MakeS19FileOfData(const QString &fileName, const QByteArray &data)

@@ -34,8 +34,10 @@ S19Image ReadS19File(const QString &fileName);
 // file in one step. Raises when the file cannot be written.
 void MakeS19FileOfData(const QString &fileName, const QByteArray &data);
 void MakeS19FileOfDataNew(const QString &fileName, const QByteArray &data);
-// The same with a header text in the S0 record (kernel files: KernelS19Header).
-void MakeS19FileWithHeader(const QString &fileName, const QByteArray &data, const QByteArray &header);
+// The same with a header text in the S0 record (kernel files: KernelS19Header)
+// and the data from baseAddress.
+void MakeS19FileWithHeader(const QString &fileName, const QByteArray &data, const QByteArray &header,
+                           quint32 baseAddress = 0);
 
 // Kernel files carry "KRNL;<version>;<date>" in their S0 header.
 QByteArray KernelS19Header(const QString &version, const QString &date);
