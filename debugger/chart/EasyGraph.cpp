@@ -722,6 +722,10 @@ void TEasyGraph::mousePressEvent(QMouseEvent *event)
         return;
     m_mouseState = state;
     m_gestureButton = button;
+    // Moves without a button must arrive too: a pan on the right button
+    // ends when that button is no longer held.
+    m_trackingBefore = hasMouseTracking();
+    setMouseTracking(true);
     m_moveCount = 0;
     m_lastPos = pos;
     m_bandA = m_bandB = pos;
@@ -799,6 +803,7 @@ void TEasyGraph::EndGesture()
     const bool band = m_mouseState & msBand;
     m_mouseState = 0;
     m_gestureButton = Qt::NoButton;
+    setMouseTracking(m_trackingBefore);
     if (m_hint)
         m_hint->hide();
     if (band)

@@ -299,6 +299,7 @@ private:
     QPoint m_lastPos;
     QPoint m_bandA, m_bandB;
     bool m_hintHidden = false;
+    bool m_trackingBefore = false;
 
     TZoomThread *m_zoom = nullptr;
     TEGHintForm *m_hint = nullptr;
