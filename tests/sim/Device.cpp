@@ -13,6 +13,9 @@ Device::~Device() = default;
 
 void Device::Receive(const QByteArray &bytes)
 {
+    if (lastInput_.isValid() && lastInput_.elapsed() >= ResyncGapMs)
+        splitter_.Reset();
+    lastInput_.start();
     splitter_.Feed(bytes);
     while (auto request = splitter_.Next()) {
         received_.append(*request);
