@@ -26,6 +26,7 @@ struct Faults {
     int chunkGapMs = 0;         // pause between two chunks
     bool holdForNext = false;   // keep the next reply and send it with the one after it
     QList<QByteArray> unaskedBeforeReply; // frames written before the next reply
+    QList<QByteArray> appendToNextReply;  // frames sent behind the next reply, in the same write
 };
 
 // A pause in the incoming bytes this long drops a partial request, as a
