@@ -82,6 +82,17 @@ struct TQtChart
     }
 };
 
+std::unique_ptr<TQtChart> FilledQtChart()
+{
+    auto c = std::make_unique<TQtChart>();
+    QList<QPointF> pts;
+    pts.reserve(PointCount);
+    for (int i = 0; i < PointCount; ++i)
+        pts.append(QPointF(i, SampleY(i)));
+    c->series->replace(pts);
+    return c;
+}
+
 void BM_EasyGraph_Add1M(benchmark::State &state)
 {
     double total = 0;
@@ -139,12 +150,8 @@ void BM_EasyGraph_RedrawOnePercent(benchmark::State &state)
 
 void BM_QtCharts_RedrawFull(benchmark::State &state)
 {
-    TQtChart c;
-    QList<QPointF> pts;
-    pts.reserve(PointCount);
-    for (int i = 0; i < PointCount; ++i)
-        pts.append(QPointF(i, SampleY(i)));
-    c.series->replace(pts);
+    auto qc = FilledQtChart();
+    TQtChart &c = *qc;
     QImage img(ViewSize, QImage::Format_RGB32);
     auto draw = [&] {
         // A full redraw: the view's scene rendered anew into the image.
@@ -163,12 +170,8 @@ void BM_QtCharts_RedrawFull(benchmark::State &state)
 // its points are mapped anew before the render.
 void BM_QtCharts_RedrawAfterRangeChange(benchmark::State &state)
 {
-    TQtChart c;
-    QList<QPointF> pts;
-    pts.reserve(PointCount);
-    for (int i = 0; i < PointCount; ++i)
-        pts.append(QPointF(i, SampleY(i)));
-    c.series->replace(pts);
+    auto qc = FilledQtChart();
+    TQtChart &c = *qc;
     auto *x = qobject_cast<QValueAxis *>(c.view.chart()->axes(Qt::Horizontal).first());
     QImage img(ViewSize, QImage::Format_RGB32);
     int flip = 0;
