@@ -476,6 +476,7 @@ void THlavni::buildStatusBar()
         p->setValue(0);
         barsLayout->addWidget(p);
     }
+    bars->setFixedHeight(17);
     bars->setToolTip(QStringLiteral("Timeout pro odpověď na odesílanou zprávu."));
     ComOpenedLed = new TLed(Qt::green, bar);
     ComOpenedLed->setObjectName(QStringLiteral("ComOpenedLed"));
