@@ -1,0 +1,220 @@
+#include "manager/core/link/DeviceFrames.h"
+
+#include "shared/util/HexText.h"
+
+namespace {
+
+quint8 at(const QByteArray &bytes, int index)
+{
+    return static_cast<quint8>(bytes.at(index));
+}
+
+int word(const QByteArray &bytes, int index)
+{
+    return (at(bytes, index) << 8) | at(bytes, index + 1);
+}
+
+void appendWord(QByteArray &out, int value)
+{
+    out.append(static_cast<char>((value >> 8) & 0xFF));
+    out.append(static_cast<char>(value & 0xFF));
+}
+
+void appendLittle32(QByteArray &out, quint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// A service or datagram reply: the frame its length field delimits first,
+// then the whole string as one frame. headerSize counts the bytes before the
+// payload; sum is the check of the kind.
+template <typename Sum>
+std::optional<QByteArray> checkDelimitedOrWhole(const QByteArray &frame, int headerSize, int length, Sum sum)
+{
+    const int delimited = headerSize + length + 1;
+    if (frame.size() >= delimited && sum(frame.left(delimited - 1)) == at(frame, delimited - 1))
+        return frame.mid(headerSize, length);
+    if (sum(frame.left(frame.size() - 1)) == at(frame, frame.size() - 1))
+        return frame.mid(headerSize, frame.size() - headerSize - 1);
+    return std::nullopt;
+}
+
+} // namespace
+
+quint8 XorSum(const QByteArray &bytes)
+{
+    quint8 x = 0;
+    for (char c : bytes)
+        x ^= static_cast<quint8>(c);
+    return x;
+}
+
+quint8 ByteSum(const QByteArray &bytes)
+{
+    quint8 s = 0;
+    for (char c : bytes)
+        s = static_cast<quint8>(s + static_cast<quint8>(c));
+    return s;
+}
+
+quint8 HexByteSum(const QString &hex)
+{
+    return ByteSum(HexToBytes(hex, false));
+}
+
+std::optional<quint16> DataCrc16(const QByteArray &bytes)
+{
+    if (bytes.size() < 4)
+        return std::nullopt;
+    quint32 reg = (quint32(at(bytes, 0)) << 24) | (quint32(at(bytes, 1)) << 16) | (quint32(at(bytes, 2)) << 8)
+        | quint32(at(bytes, 3));
+    qsizetype remaining = bytes.size() - 4;
+    qsizetype next = 4;
+    int bits = 0;
+    while (remaining > 0) {
+        while ((reg & 0x80000000u) == 0) {
+            reg <<= 1;
+            if (++bits == 8) {
+                bits = 0;
+                reg |= at(bytes, int(next));
+                ++next;
+                if (--remaining == 0)
+                    break;
+            }
+        }
+        if ((reg & 0x80000000u) != 0 && remaining != 0)
+            reg ^= 0x88108000u;
+    }
+    return static_cast<quint16>(reg >> 16);
+}
+
+QByteArray FrameE(const QByteArray &payload)
+{
+    if (payload.size() > MaxServicePayload)
+        return {};
+    QByteArray f;
+    f.reserve(payload.size() + ServiceFrameOverhead);
+    f.append(char(TFrameKind::ServiceFrame));
+    f.append(char(0x01));
+    f.append(static_cast<char>(payload.size()));
+    f.append(payload);
+    f.append(static_cast<char>(XorSum(f)));
+    return f;
+}
+
+QByteArray FrameAB(quint8 address, quint8 type, quint8 sequence, const QByteArray &payload)
+{
+    if (payload.size() > MaxDatagramPayload)
+        return {};
+    QByteArray f;
+    f.reserve(payload.size() + DatagramOverhead);
+    f.append(char(TFrameKind::PlcDatagram));
+    f.append(static_cast<char>(address));
+    f.append(static_cast<char>(type));
+    f.append(static_cast<char>(sequence));
+    f.append(static_cast<char>(sequence));
+    appendWord(f, int(payload.size()));
+    f.append(payload);
+    f.append(static_cast<char>(ByteSum(f)));
+    return f;
+}
+
+QByteArray FrameF(quint8 sequence, const QByteArray &payload)
+{
+    if (payload.size() > MaxDatagramPayload)
+        return {};
+    QByteArray f;
+    f.reserve(payload.size() + Qox01Overhead);
+    f.append(char(TFrameKind::Qox01Frame));
+    f.append(static_cast<char>(sequence));
+    appendWord(f, int(payload.size()));
+    f.append(payload);
+    f.append(static_cast<char>(ByteSum(f)));
+    return f;
+}
+
+QByteArray PelvakHeader(quint32 node, quint32 stationAddress, quint32 deviceCode)
+{
+    QByteArray h;
+    h.reserve(PelvakHeaderSize);
+    appendLittle32(h, node);
+    appendLittle32(h, stationAddress);
+    appendLittle32(h, deviceCode);
+    return h;
+}
+
+std::optional<QByteArray> CheckReplyE(const QByteArray &frame)
+{
+    if (frame.size() < ServiceFrameOverhead || at(frame, 0) != quint8(TFrameKind::ServiceFrame) || at(frame, 1) != 0x02)
+        return std::nullopt;
+    return checkDelimitedOrWhole(frame, 3, at(frame, 2), XorSum);
+}
+
+std::optional<QByteArray> CheckReplyCD(const QByteArray &frame, quint8 address)
+{
+    if (frame.size() < DatagramOverhead || at(frame, 0) != PlcDatagramReply || at(frame, 2) != address)
+        return std::nullopt;
+    return checkDelimitedOrWhole(frame, 7, word(frame, 5), ByteSum);
+}
+
+std::optional<QByteArray> CheckReplyF(const QByteArray &frame)
+{
+    if (frame.size() < Qox01Overhead || at(frame, 0) != quint8(TFrameKind::Qox01Frame))
+        return std::nullopt;
+    const int n = word(frame, 2);
+    if (frame.size() < n + Qox01Overhead)
+        return std::nullopt;
+    if (ByteSum(frame.left(n + 4)) != at(frame, n + 4))
+        return std::nullopt;
+    return frame.mid(4, n);
+}
+
+int CompleteFrameLength(const QByteArray &buffer)
+{
+    if (buffer.isEmpty())
+        return 0;
+    int need = 0;
+    switch (at(buffer, 0)) {
+    case quint8(TFrameKind::ServiceFrame):
+        if (buffer.size() < ServiceFrameOverhead)
+            return 0;
+        need = at(buffer, 2) + ServiceFrameOverhead;
+        break;
+    case quint8(TFrameKind::Qox01Frame):
+        if (buffer.size() < Qox01Overhead)
+            return 0;
+        need = word(buffer, 2) + Qox01Overhead;
+        break;
+    case PlcDatagramReply:
+        if (buffer.size() < DatagramOverhead)
+            return 0;
+        need = word(buffer, 5) + DatagramOverhead;
+        break;
+    default:
+        return 0;
+    }
+    return buffer.size() >= need ? need : 0;
+}
+
+bool DelimitedFrameIntact(const QByteArray &buffer)
+{
+    const int length = CompleteFrameLength(buffer);
+    if (length == 0)
+        return false;
+    const QByteArray body = buffer.left(length - 1);
+    const quint8 check = at(buffer, length - 1);
+    if (at(buffer, 0) == quint8(TFrameKind::ServiceFrame))
+        return XorSum(body) == check;
+    return ByteSum(body) == check;
+}
+
+quint8 NextPlcSequence(quint8 current)
+{
+    return static_cast<quint8>(current + 1);
+}
+
+quint8 NextQox01Sequence(quint8 current)
+{
+    return current >= 255 ? 1 : static_cast<quint8>(current + 1);
+}

@@ -1,0 +1,84 @@
+#include "manager/core/link/ReplyGatherer.h"
+
+#include "manager/core/link/DeviceFrames.h"
+#include "manager/core/log/Log.h"
+
+#include <QMetaObject>
+
+TReplyGatherer::TReplyGatherer(TLog *log, QObject *parent)
+    : QObject(parent), log_(log), timer_(FirstIntervalMs, this)
+{
+    connect(&timer_, &TTimer::Timeout, this, &TReplyGatherer::Expire);
+}
+
+int TReplyGatherer::ConfiguredInterval() const
+{
+    const int ms = intervalSource_ ? intervalSource_() : DefaultIntervalMs;
+    return ms < 1 ? 1 : ms;
+}
+
+void TReplyGatherer::Append(const QByteArray &chunk)
+{
+    if (chunk.isEmpty())
+        return;
+    buffer_.append(chunk);
+    if (buffer_.size() >= MaxBufferSize) {
+        // Handed on from the event loop, not from inside the receive event;
+        // the buffer itself is free again at once.
+        timer_.Stop();
+        if (overflow_.isEmpty())
+            QMetaObject::invokeMethod(this, &TReplyGatherer::FlushOverflow, Qt::QueuedConnection);
+        overflow_.append(buffer_);
+        buffer_.clear();
+        return;
+    }
+    if (CompleteFrameLength(buffer_) > 0)
+        timer_.SetInterval(CompleteIntervalMs);
+    timer_.Restart();
+}
+
+void TReplyGatherer::FlushOverflow()
+{
+    while (!overflow_.isEmpty())
+        deliver(overflow_.takeFirst());
+}
+
+void TReplyGatherer::deliver(const QByteArray &frame)
+{
+    if (log_)
+        log_->AddComm(frame, TLog::Received);
+    emit FrameReceived(frame);
+}
+
+void TReplyGatherer::HandBack(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    buffer_.append(bytes);
+    timer_.SetInterval(CompleteIntervalMs);
+    timer_.Restart();
+}
+
+void TReplyGatherer::Expire()
+{
+    timer_.Stop();
+    timer_.SetInterval(ConfiguredInterval());
+    bool first = true;
+    while (!buffer_.isEmpty()) {
+        const int length = CompleteFrameLength(buffer_);
+        QByteArray frame;
+        if (length > 0 && length < buffer_.size() && DelimitedFrameIntact(buffer_)) {
+            frame = buffer_.left(length);
+            buffer_.remove(0, length);
+        } else if (length > 0 || first) {
+            frame = buffer_;
+            buffer_.clear();
+        } else {
+            break; // the start of the next frame: wait for the rest of it
+        }
+        first = false;
+        deliver(frame);
+    }
+    if (!buffer_.isEmpty())
+        timer_.Restart();
+}

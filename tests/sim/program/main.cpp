@@ -1,0 +1,98 @@
+// Runs one simulated device on a pseudo-terminal of its own and prints the
+// device path that the device manager's port setting takes.
+#include "tests/sim/PtyPort.h"
+#include "tests/sim/Qox01Device.h"
+#include "tests/sim/Vonta3Device.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zambor-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated device for Zambor. Opens a pseudo-terminal, prints its path and answers the\n"
+        "device manager's frames on it until interrupted (Ctrl+C). Enter the printed path as the\n"
+        "serial port in Zambor's communication settings."));
+    parser.addHelpOption();
+    QCommandLineOption family(QStringList{QStringLiteral("f"), QStringLiteral("family")},
+                              QStringLiteral("Device family: vonta3 (default) or qox01."), QStringLiteral("family"),
+                              QStringLiteral("vonta3"));
+    QCommandLineOption link(QStringList{QStringLiteral("l"), QStringLiteral("link")},
+                            QStringLiteral("Also make a symbolic link with this name to the device path."),
+                            QStringLiteral("path"));
+    QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
+                               QStringLiteral("Print every request frame received, in hex."));
+    parser.addOption(family);
+    parser.addOption(link);
+    parser.addOption(verbose);
+    parser.process(app);
+
+    const QString which = parser.value(family).toLower();
+    std::unique_ptr<sim::Device> device;
+    if (which == QLatin1String("vonta3"))
+        device = std::make_unique<sim::Vonta3Device>();
+    else if (which == QLatin1String("qox01"))
+        device = std::make_unique<sim::Qox01Device>();
+    else {
+        std::fprintf(stderr, "zambor-sim: unknown family \"%s\" (vonta3 or qox01)\n", qPrintable(which));
+        return 2;
+    }
+
+    sim::PtyPort pty(device.get());
+    if (!pty.IsValid()) {
+        std::fprintf(stderr, "zambor-sim: no pseudo-terminal: %s\n", qPrintable(pty.ErrorText()));
+        return 1;
+    }
+    QString linkPath = parser.value(link);
+    if (!linkPath.isEmpty()) {
+        QFile::remove(linkPath);
+        if (!QFile::link(pty.SlavePath(), linkPath)) {
+            std::fprintf(stderr, "zambor-sim: cannot create the link %s\n", qPrintable(linkPath));
+            return 1;
+        }
+    }
+    if (parser.isSet(verbose)) {
+        QObject::connect(device.get(), &sim::Device::RequestReceived, [&device](int index) {
+            const sim::Request &r = device->Received().at(index);
+            std::fprintf(stderr, "<- %s%s\n", r.frame.toHex(' ').toUpper().constData(), r.checkOk ? "" : " (bad check)");
+        });
+    }
+
+    std::printf("%s\n", qPrintable(pty.SlavePath()));
+    std::fflush(stdout);
+
+    // End cleanly on SIGINT and SIGTERM (removing the link).
+    if (::pipe(signalPipe) == 0) {
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+    }
+    QSocketNotifier quit(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&quit, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    const int rc = app.exec();
+    if (!linkPath.isEmpty())
+        QFile::remove(linkPath);
+    return rc;
+}
