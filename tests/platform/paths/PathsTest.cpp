@@ -1,17 +1,21 @@
 #include "platform/paths/Paths.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/platform/ini/AsUnprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace platform;
 using kavor::test::TempProgramDir;
+using kavor::test::asUnprivileged;
 
 class PathsTest : public ::testing::Test {
 protected:
@@ -132,12 +136,19 @@ TEST_F(PathsTest, ReadOnlyProgramFolderIsDetected)
 {
     const QString user = dir.homeDir() + "/.local/share/kavor/Zambor";
     dir.writeFile("TEMP/x", "x");
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+    chmod(QFile::encodeName(dir.root()).constData(), 0755);
     ASSERT_EQ(chmod(QFile::encodeName(prog()).constData(), 0555), 0);
-    EXPECT_FALSE(FolderWritable(prog()));
-    EXPECT_EQ(writableProgramPath(u"Zambor", u"Zambor.INI"), user + "/Zambor.INI");
-    EXPECT_EQ(ProgramPath(u"temp\\x"), prog() + "/TEMP/x"); // read-only content stays beside the program
+    const QString program = prog();
+    const int result = asUnprivileged([&] {
+        if (FolderWritable(program))
+            return 1;
+        if (writableProgramPath(u"Zambor", u"Zambor.INI") != user + "/Zambor.INI")
+            return 2;
+        if (ProgramPath(u"temp\\x") != program + "/TEMP/x") // read-only content stays beside the program
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
     chmod(QFile::encodeName(prog()).constData(), 0755);
 }
 
