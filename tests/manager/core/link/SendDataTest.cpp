@@ -15,6 +15,13 @@ QByteArray H(const char *hex)
     return QByteArray::fromHex(hex);
 }
 
+void runLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 const QString kDropped = QStringLiteral("Přijatý datagram zahozen (odpověď není na dotaz v odesílacím bufferu).");
 
 class SendData : public LinkFixture {};
@@ -274,6 +281,28 @@ TEST_F(SendData, HandlersThatChangeTheChannelDuringAReply)
     }
 }
 
+TEST_F(SendData, ReplyHandledWhileAnErrorBoxWaits)
+{
+    Open(TDeviceType::Vonta3);
+    // The handler of the first reply shows a box: a nested event loop that
+    // lasts until the next reply has been handled inside it.
+    log.SetErrorBox([&](const QString &) { ASSERT_TRUE(WaitUntil([&] { return replies.size() == 2; })); });
+    bool boxShown = false;
+    onReply = [&](quint8, const QByteArray &) {
+        if (!boxShown) {
+            boxShown = true;
+            log.AddMessage(QStringLiteral("Chyba"), TLog::Error);
+        }
+    };
+    channel.Enqueue(TFrameKind::ServiceFrame, "s");
+    channel.Enqueue(TFrameKind::ServiceFrame, "g");
+    ASSERT_TRUE(WaitUntil([&] { return replies.size() == 2 && boxShown; }));
+    runLoopFor(3 * TSendData::MinReplyTimeoutMs);
+    EXPECT_EQ(serial.writes, (QList<QByteArray>{FrameE("s"), FrameE("g")}));
+    EXPECT_TRUE(channel.IsIdle());
+    EXPECT_EQ(lost, 0);
+}
+
 TEST_F(SendData, LossHandlerThatEmptiesTheList)
 {
     Open(TDeviceType::Vonta3);
@@ -298,9 +327,7 @@ TEST_F(SendData, HeldChannelSendsNothingAndIgnoresTimeouts)
     channel.SendNext();
     // Several time-outs pass without a send or a loss.
     const int before = indicator.timeouts;
-    QEventLoop loop;
-    QTimer::singleShot(TSendData::MinReplyTimeoutMs * 6, &loop, &QEventLoop::quit);
-    loop.exec();
+    runLoopFor(TSendData::MinReplyTimeoutMs * 6);
     EXPECT_EQ(serial.writes.size(), 1);
     EXPECT_EQ(indicator.timeouts, before);
     EXPECT_EQ(lost, 0);
