@@ -1,0 +1,348 @@
+// Widget-free arithmetic of the chart control: range limits, the mapping of
+// data to pixels, the grid ladder, the pen operations of a line series and the
+// hit test of the value hint. Everything here is plain double arithmetic so
+// that it can be checked by tables without a screen.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Visible part of the plane, in data units.
+struct TEGVisibleRect
+{
+    double XMin = -10;
+    double YMin = -10;
+    double XMax = 10;
+    double YMax = 10;
+
+    double Width() const { return XMax - XMin; }
+    double Height() const { return YMax - YMin; }
+    bool IsFinite() const
+    {
+        return std::isfinite(XMin) && std::isfinite(YMin) && std::isfinite(XMax) && std::isfinite(YMax);
+    }
+    bool operator==(const TEGVisibleRect &) const = default;
+};
+
+// The plot area in pixels; every edge is inclusive (the pixel of XMax is
+// `right`, the pixel of YMin is `bottom`).
+struct TEGPlotRect
+{
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+
+    int SpanX() const { return right - left; }
+    int SpanY() const { return bottom - top; }
+    // A plot that can map values: at least two pixel columns and rows.
+    bool IsUsable() const { return SpanX() > 0 && SpanY() > 0; }
+    bool Contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool operator==(const TEGPlotRect &) const = default;
+};
+
+struct TEGPoint
+{
+    double X = 0;
+    double Y = 0;
+    bool operator==(const TEGPoint &) const = default;
+};
+
+// Rounding of the chart's arithmetic: halves go to the even neighbour.
+inline double EGRound(double v)
+{
+    // Adding and taking away 2^52 + 2^51 rounds to an integer in the current
+    // (nearest, ties to even) mode, exactly as nearbyint does, without a
+    // call; IEEE arithmetic (no -ffast-math) keeps the compiler from folding it.
+    constexpr double Magic = 6755399441055744.0;
+    if (v > -2251799813685248.0 && v < 2251799813685248.0)
+        return (v + Magic) - Magic;
+    return std::nearbyint(v);
+}
+
+// Widths below this are widened, above the maximum narrowed.
+inline constexpr double EGMinRange = 0.01;
+inline constexpr double EGMaxRange = 1000000;
+// Values this close to zero count as zero (axis lines, label sample).
+inline constexpr double EGZeroEps = 0.00001;
+
+// Range limits of both axes and, with maintainRatio, the ratio of X units per
+// pixel to Y units per pixel. plotW and plotH are the pixel spans of the plot
+// (right - left, bottom - top); the ratio step is skipped when either is not
+// positive.
+void NormaliseRange(TEGVisibleRect &r, bool maintainRatio, double aspectRatio, int plotW, int plotH);
+
+// Data to pixels and back for one render.
+struct TEGMapping
+{
+    TEGPlotRect plot;
+    TEGVisibleRect vis;
+
+    // Pixels per data unit. Every mapping multiplies by these instead of
+    // dividing per point (a division per point costs more than the rest of
+    // the drawing); the result differs at most in the last bit.
+    double KX() const { return plot.SpanX() / vis.Width(); }
+    double KY() const { return plot.SpanY() / vis.Height(); }
+    // Unrounded offsets from the left and bottom edges, and pixel coordinates;
+    // they may lie arbitrarily far outside the plot.
+    double OX(double x) const { return (x - vis.XMin) * KX(); }
+    double OY(double y) const { return (y - vis.YMin) * KY(); }
+    double FX(double x) const { return plot.left + OX(x); }
+    double FY(double y) const { return plot.bottom - OY(y); }
+    // Rounded pixels of values inside the visible rectangle.
+    int PX(double x) const { return plot.left + int(EGRound(OX(x))); }
+    int PY(double y) const { return plot.bottom - int(EGRound(OY(y))); }
+    // Data value of a pixel column or row.
+    double DX(double px) const { return vis.XMin + (px - plot.left) * vis.Width() / plot.SpanX(); }
+    double DY(double py) const { return vis.YMin + (plot.bottom - py) * vis.Height() / plot.SpanY(); }
+};
+
+// ---- grid and numbers ------------------------------------------------------
+
+// Labels wanted per million data units: round(plotLen / range * 1e6 / label).
+int64_t EGGridC(double plotLen, double range, double labelSize);
+// The grid step for c: 1000000, 500000, 100000, 50000 ... the smallest still
+// longer than one label.
+double EGGridStep(int64_t c);
+// The first candidate value at or below Min, or just above it for Min > 0.
+double EGGridFirst(double min, double step);
+
+struct TEGGridLine
+{
+    double value;
+    int offset; // pixels from the low edge
+};
+// The grid lines from the first candidate up to max inclusive; the count is
+// known before the loop, so huge or tiny ranges cannot make it run away.
+std::vector<TEGGridLine> EGGridLines(double min, double max, double step, int plotLen);
+
+// Text whose width sets the spacing of the X numbers when nobody labels them.
+QString EGLabelSampleText(double xmin, double xmax);
+// A labeling event's text with every digit made an "8".
+QString EGDigitsToEight(QString text);
+
+// Numbers as the chart shows them: fixed decimals with a decimal comma.
+QString EGFormatFixed(double v, int decimals);
+// The date-time of a value in minutes from base (days from 30 December 1899).
+QDateTime EGDateTimeOfMinutes(double baseDays, double minutes);
+QString EGShortDate(const QDateTime &dt);
+QString EGLongTime(const QDateTime &dt);
+
+// ---- line series ----------------------------------------------------------
+
+enum class TEGPenOpKind { Move, Line, Pixel };
+struct TEGPenOp
+{
+    TEGPenOpKind kind;
+    int x;
+    int y;
+    bool operator==(const TEGPenOp &) const = default;
+};
+
+// Clips the segment a-b to the box in double precision; false when nothing is
+// left. The flags tell which end was moved.
+bool EGClipSegment(double &ax, double &ay, double &bx, double &by, double l, double t, double r, double b,
+                   bool &aMoved, bool &bMoved);
+
+namespace egdetail {
+
+// Turns moves and lines into rounded pen operations. Coordinates arrive as
+// unrounded offsets from the plot's left and bottom edges (Y growing
+// downwards), so that rounding is that of the offsets; each segment is clipped
+// in double to a box a little larger than the plot, so that a far-away point
+// neither overflows nor changes what the painter's clip keeps.
+template <class Sink> class TClipStage
+{
+public:
+    TClipStage(const TEGPlotRect &plot, Sink &sink)
+        : m_ox(plot.left), m_oy(plot.bottom), m_l(-Margin), m_t(-plot.SpanY() - Margin), m_r(plot.SpanX() + Margin),
+          m_b(Margin), m_sink(sink)
+    {
+    }
+    void MoveTo(double x, double y)
+    {
+        m_x = x;
+        m_y = y;
+        m_penAtCur = false;
+    }
+    void LineTo(double x, double y)
+    {
+        double ax = m_x, ay = m_y, bx = x, by = y;
+        bool aMoved = false, bMoved = false;
+        m_x = x;
+        m_y = y;
+        if (m_penAtCur && Inside(bx, by)) {
+            // The common case: on from the pen to a point inside the box.
+            Emit(TEGPenOpKind::Line, bx, by);
+            return;
+        }
+        if (!EGClipSegment(ax, ay, bx, by, m_l, m_t, m_r, m_b, aMoved, bMoved)) {
+            m_penAtCur = false;
+            return;
+        }
+        if (aMoved || !m_penAtCur)
+            Emit(TEGPenOpKind::Move, ax, ay);
+        Emit(TEGPenOpKind::Line, bx, by);
+        m_penAtCur = !bMoved;
+    }
+    void Pixel(double x, double y)
+    {
+        if (Inside(x, y))
+            Emit(TEGPenOpKind::Pixel, x, y);
+    }
+
+private:
+    static constexpr double Margin = 4;
+    bool Inside(double x, double y) const { return x >= m_l && x <= m_r && y >= m_t && y <= m_b; }
+    [[gnu::always_inline]] void Emit(TEGPenOpKind kind, double x, double y)
+    {
+        m_sink(TEGPenOp{kind, m_ox + int(EGRound(x)), m_oy + int(EGRound(y))});
+    }
+    int m_ox, m_oy;
+    double m_l, m_t, m_r, m_b;
+    Sink &m_sink;
+    double m_x = 0, m_y = 0;
+    bool m_penAtCur = false;
+};
+
+// Merges the vertices of a polyline that fall into one pixel column into at
+// most three (the lowest, the highest and the last row); the lines inside a
+// column are vertical, so their pixels are exactly the span between them.
+template <class Sink> class TColumnStage
+{
+public:
+    explicit TColumnStage(Sink &sink) : m_sink(sink) {}
+    ~TColumnStage() { Flush(); }
+    [[gnu::always_inline]] void operator()(const TEGPenOp &op)
+    {
+        if (op.kind == TEGPenOpKind::Line && m_open && op.x == m_x) {
+            m_min = std::min(m_min, op.y);
+            m_max = std::max(m_max, op.y);
+            m_last = op.y;
+            ++m_count;
+            return;
+        }
+        Flush();
+        m_sink(op);
+        m_open = op.kind != TEGPenOpKind::Pixel;
+        m_x = op.x;
+        m_first = m_min = m_max = m_last = op.y;
+        m_count = 1;
+    }
+    void Flush()
+    {
+        if (m_open && m_count > 1) {
+            // Cover min .. max and end at the last row, by the shorter way.
+            int a[3] = {m_min, m_max, m_last}, b[3] = {m_max, m_min, m_last};
+            int na = Distinct(a), nb = Distinct(b);
+            const int *ys = nb < na ? b : a;
+            const int n = nb < na ? nb : na;
+            for (int i = 0; i < n; ++i)
+                m_sink(TEGPenOp{TEGPenOpKind::Line, m_x, ys[i]});
+            if (n == 0) // all at the entry row: keep the zero-length line
+                m_sink(TEGPenOp{TEGPenOpKind::Line, m_x, m_last});
+        }
+        m_count = 0;
+    }
+
+private:
+    // Drops the rows equal to the one before them (the first against the entry row).
+    int Distinct(int *ys) const
+    {
+        int n = 0, pen = m_first;
+        for (int i = 0; i < 3; ++i)
+            if (ys[i] != pen)
+                pen = ys[n++] = ys[i];
+        return n;
+    }
+
+    Sink &m_sink;
+    bool m_open = false;
+    int m_x = 0, m_first = 0, m_min = 0, m_max = 0, m_last = 0;
+    size_t m_count = 0;
+};
+
+inline size_t LowerBoundX(const TEGPoint *pts, size_t n, double x)
+{
+    return size_t(std::lower_bound(pts, pts + n, x, [](const TEGPoint &p, double v) { return p.X < v; }) - pts);
+}
+
+template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const TEGMapping &m, Stage &stage)
+{
+    if (n == 0)
+        return;
+    const double kx = m.KX(), ky = m.KY(), x0 = m.vis.XMin, y0 = m.vis.YMin;
+    auto ox = [&](double x) { return (x - x0) * kx; };
+    auto oy = [&](double y) { return -((y - y0) * ky); };
+    const double xmin = m.vis.XMin, xmax = m.vis.XMax;
+    // Only the last point left of the view can start the line.
+    size_t i = LowerBoundX(pts, n, xmin);
+    if (i > 0)
+        --i;
+    bool started = false;
+    for (; i < n; ++i) {
+        const TEGPoint &p = pts[i];
+        if (p.X < xmin) {
+            if (i + 1 < n && pts[i + 1].X > xmin) {
+                stage.MoveTo(ox(p.X), oy(p.Y));
+                started = true;
+            }
+        } else if (p.X > xmax) {
+            if (started)
+                stage.LineTo(ox(p.X), oy(p.Y));
+            break;
+        } else {
+            if (n == 1)
+                stage.Pixel(ox(p.X), oy(p.Y));
+            else if (!started)
+                stage.MoveTo(ox(p.X), oy(p.Y));
+            else
+                stage.LineTo(ox(p.X), oy(p.Y));
+            started = true;
+        }
+    }
+}
+
+} // namespace egdetail
+
+// The pen operations that draw a line series in the plot: a series of one
+// point visible sets its pixel, otherwise the points are joined in order from
+// the last one left of the view to the first one right of it. With
+// columnSpans, runs of points within one pixel column become one vertical
+// span; the pixels drawn stay the same.
+template <class Sink>
+void DrawLineSeries(const TEGPoint *pts, size_t n, const TEGMapping &m, bool columnSpans, Sink &&sink)
+{
+    if (!m.plot.IsUsable() || !(m.vis.Width() > 0) || !(m.vis.Height() > 0))
+        return;
+    if (columnSpans) {
+        egdetail::TColumnStage<Sink> columns(sink);
+        egdetail::TClipStage<egdetail::TColumnStage<Sink>> clip(m.plot, columns);
+        egdetail::WalkLineSeries(pts, n, m, clip);
+    } else {
+        egdetail::TClipStage<Sink> clip(m.plot, sink);
+        egdetail::WalkLineSeries(pts, n, m, clip);
+    }
+}
+
+inline std::vector<TEGPenOp> DrawLineSeriesOps(const std::vector<TEGPoint> &pts, const TEGMapping &m,
+                                               bool columnSpans = false)
+{
+    std::vector<TEGPenOp> ops;
+    DrawLineSeries(pts.data(), pts.size(), m, columnSpans, [&](const TEGPenOp &op) { ops.push_back(op); });
+    return ops;
+}
+
+// ---- value hint -----------------------------------------------------------
+
+// Whether the curve of a series passes the mouse at (mx, my): the rows of the
+// curve in the columns mx - 2 .. mx + 2, interpolated in data X between
+// neighbouring points, span the mouse row widened by 3 pixels, or a segment
+// whose two points share a pixel column (+-1) spans the mouse's Y value.
+bool EGSeriesUnderMouse(const TEGPoint *pts, size_t n, const TEGMapping &m, int mx, int my);

@@ -1,0 +1,93 @@
+#include "debugger/chart/EasyGraphSeries.h"
+
+#include <cmath>
+#include <stdexcept>
+
+void TPoints::AddPoint(double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    if (m_points.empty() || x > m_points.back().X) {
+        m_points.push_back({x, y});
+    } else {
+        const auto it = m_points.begin() + std::ptrdiff_t(egdetail::LowerBoundX(m_points.data(), m_points.size(), x));
+        if (it->X == x)
+            it->Y = y;
+        else
+            m_points.insert(it, {x, y});
+    }
+    Changed(TChange::Points);
+}
+
+TEGPoint TPoints::GetPoint(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("");
+    return m_points[size_t(index)];
+}
+
+void TPoints::SetName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    Changed(TChange::Look);
+}
+
+void TPoints::SetColour(const QColor &colour)
+{
+    if (colour == m_colour)
+        return;
+    m_colour = colour;
+    Changed(TChange::Look);
+}
+
+void TPoints::SetVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    Changed(TChange::Look);
+}
+
+void TPoints::Changed(TChange what)
+{
+    if (m_onChange)
+        m_onChange(this, what);
+}
+
+TPoints *TSeries::Add()
+{
+    m_items.push_back(std::make_unique<TPoints>());
+    TPoints *series = m_items.back().get();
+    series->SetChangeEvent([this](TPoints *s, TPoints::TChange what) { Changed(s, what); });
+    Changed(nullptr, TPoints::TChange::Look);
+    return series;
+}
+
+void TSeries::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("");
+    m_items.erase(m_items.begin() + index);
+    Changed(nullptr, TPoints::TChange::Look);
+}
+
+void TSeries::Clear()
+{
+    m_items.clear();
+    Changed(nullptr, TPoints::TChange::Look);
+}
+
+TPoints &TSeries::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("");
+    return *m_items[size_t(index)];
+}
+
+void TSeries::Changed(TPoints *series, TPoints::TChange what)
+{
+    if (m_onChange)
+        m_onChange(series, what);
+}

@@ -1,0 +1,18 @@
+# kavor_peer_test(TEST name SOURCES ... DEPS ... PEER peer PEER_SOURCES ... [PEER_DEPS ...] DEFINE macro)
+# A test together with the helper program it starts as a second process; the
+# helper's path reaches the test as the compile definition `macro`.
+include_guard(GLOBAL)
+function(kavor_peer_test)
+    cmake_parse_arguments(A "QT_MAIN" "TEST;PEER;DEFINE" "SOURCES;DEPS;PEER_SOURCES;PEER_DEPS" ${ARGN})
+    add_executable(${A_PEER} ${A_PEER_SOURCES})
+    kavor_target_common(${A_PEER})
+    target_link_libraries(${A_PEER} PRIVATE ${A_PEER_DEPS})
+    set_target_properties(${A_PEER} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(A_QT_MAIN)
+        kavor_add_test(${A_TEST} SOURCES ${A_SOURCES} DEPS ${A_DEPS} platform_test_peer QT_MAIN)
+    else()
+        kavor_add_test(${A_TEST} SOURCES ${A_SOURCES} DEPS ${A_DEPS} platform_test_peer)
+    endif()
+    target_compile_definitions(${A_TEST} PRIVATE ${A_DEFINE}="$<TARGET_FILE:${A_PEER}>")
+    add_dependencies(${A_TEST} ${A_PEER})
+endfunction()
