@@ -43,6 +43,7 @@ TEST_F(SendData, ServiceRequestIsAnsweredMatchedAndDelivered)
 
 TEST_F(SendData, SilentDeviceIsRepeatedThenGivenUp)
 {
+    channel.SetReplyTimeout(TSendData::MinReplyTimeoutMs);
     for (quint8 maxTries : {TSendData::DefaultMaxTries, TSendData::LongOperationMaxTries}) {
         SCOPED_TRACE(int(maxTries));
         Open(TDeviceType::Vonta3);
@@ -68,6 +69,7 @@ TEST_F(SendData, SilentDeviceIsRepeatedThenGivenUp)
 
 TEST_F(SendData, DeviceAnsweringAfterTwoSilencesIsNotLost)
 {
+    channel.SetReplyTimeout(300);
     Open(TDeviceType::QOX01);
     qox.faults().silentRequests = 2;
     channel.Enqueue(TFrameKind::Qox01Frame, H("8060ff"));
@@ -305,6 +307,7 @@ TEST_F(SendData, ReplyHandledWhileAnErrorBoxWaits)
 
 TEST_F(SendData, LossHandlerThatEmptiesTheList)
 {
+    channel.SetReplyTimeout(TSendData::MinReplyTimeoutMs);
     Open(TDeviceType::Vonta3);
     vonta.faults().lost = true;
     channel.Enqueue(TFrameKind::ServiceFrame, "s");
@@ -318,6 +321,7 @@ TEST_F(SendData, LossHandlerThatEmptiesTheList)
 
 TEST_F(SendData, HeldChannelSendsNothingAndIgnoresTimeouts)
 {
+    channel.SetReplyTimeout(TSendData::MinReplyTimeoutMs);
     Open(TDeviceType::QOX01);
     qox.faults().lost = true;
     channel.Enqueue(TFrameKind::Qox01Frame, "a");
@@ -351,6 +355,7 @@ TEST_F(SendData, TransmitResults)
 
 TEST_F(SendData, ShortWriteIsRepeatedByTheTimeout)
 {
+    channel.SetReplyTimeout(300);
     Open(TDeviceType::Vonta3);
     serial.shortWrites = 1;
     channel.Enqueue(TFrameKind::ServiceFrame, "s");
