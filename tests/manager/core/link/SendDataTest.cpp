@@ -211,6 +211,19 @@ TEST_F(SendData, MatchingTable)
     }
 }
 
+TEST_F(SendData, LateReplyAnswersTheRepeatAndTheSecondIsDropped)
+{
+    channel.SetReplyTimeout(200);
+    Open(TDeviceType::Vonta3);
+    vonta.faults().replyDelayMs = 300;
+    channel.Enqueue(TFrameKind::ServiceFrame, "s");
+    ASSERT_TRUE(WaitUntil([&] { return TraceCount(kDropped) == 1; }));
+    EXPECT_EQ(replies.size(), 1);
+    EXPECT_EQ(serial.writes.size(), 2);
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(channel.IsIdle());
+}
+
 TEST_F(SendData, LateReplyIsDropped)
 {
     Open(TDeviceType::Vonta3);

@@ -183,6 +183,20 @@ TEST_F(SerialLink, BadChecksumIsRejectedThenTheRepeatIsAnswered)
     EXPECT_FALSE(port.RtsRequested()); // RTS off for a Vonta3
 }
 
+TEST_F(SerialLink, SilenceMidFrameIsDeliveredAtTheTimeoutAndRejected)
+{
+    channel.SetReplyTimeout(600);
+    Open(TDeviceType::Vonta3);
+    vonta.faults().truncateNextReply = 5; // the length byte promises more
+    channel.Enqueue(TFrameKind::ServiceFrame, "e");
+    ASSERT_TRUE(WaitUntil([&] { return TraceCount(kRejected) == 1; }));
+    EXPECT_TRUE(replies.isEmpty());
+    EXPECT_TRUE(gatherer.IsEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !replies.isEmpty(); }));
+    EXPECT_EQ(vonta.RequestCount(), 2);
+    EXPECT_EQ(lost, 0);
+}
+
 TEST_F(SerialLink, MissingPortCannotBeOpened)
 {
     port.SetPortName(QStringLiteral("/nonexistent/ttyZ9"));
