@@ -57,6 +57,12 @@ struct TEGPoint
 // Rounding of the chart's arithmetic: halves go to the even neighbour.
 inline double EGRound(double v)
 {
+    // Adding and taking away 2^52 + 2^51 rounds to an integer in the current
+    // (nearest, ties to even) mode, exactly as nearbyint does, without a
+    // call; IEEE arithmetic (no -ffast-math) keeps the compiler from folding it.
+    constexpr double Magic = 6755399441055744.0;
+    if (v > -2251799813685248.0 && v < 2251799813685248.0)
+        return (v + Magic) - Magic;
     return std::nearbyint(v);
 }
 
@@ -78,12 +84,20 @@ struct TEGMapping
     TEGPlotRect plot;
     TEGVisibleRect vis;
 
-    // Unrounded pixel coordinates; they may lie arbitrarily far outside the plot.
-    double FX(double x) const { return plot.left + (x - vis.XMin) * plot.SpanX() / vis.Width(); }
-    double FY(double y) const { return plot.bottom - (y - vis.YMin) * plot.SpanY() / vis.Height(); }
+    // Pixels per data unit. Every mapping multiplies by these instead of
+    // dividing per point (a division per point costs more than the rest of
+    // the drawing); the result differs at most in the last bit.
+    double KX() const { return plot.SpanX() / vis.Width(); }
+    double KY() const { return plot.SpanY() / vis.Height(); }
+    // Unrounded offsets from the left and bottom edges, and pixel coordinates;
+    // they may lie arbitrarily far outside the plot.
+    double OX(double x) const { return (x - vis.XMin) * KX(); }
+    double OY(double y) const { return (y - vis.YMin) * KY(); }
+    double FX(double x) const { return plot.left + OX(x); }
+    double FY(double y) const { return plot.bottom - OY(y); }
     // Rounded pixels of values inside the visible rectangle.
-    int PX(double x) const { return plot.left + int(EGRound((x - vis.XMin) * plot.SpanX() / vis.Width())); }
-    int PY(double y) const { return plot.bottom - int(EGRound((y - vis.YMin) * plot.SpanY() / vis.Height())); }
+    int PX(double x) const { return plot.left + int(EGRound(OX(x))); }
+    int PY(double y) const { return plot.bottom - int(EGRound(OY(y))); }
     // Data value of a pixel column or row.
     double DX(double px) const { return vis.XMin + (px - plot.left) * vis.Width() / plot.SpanX(); }
     double DY(double py) const { return vis.YMin + (plot.bottom - py) * vis.Height() / plot.SpanY(); }
@@ -138,15 +152,17 @@ bool EGClipSegment(double &ax, double &ay, double &bx, double &by, double l, dou
 
 namespace egdetail {
 
-// Turns moves and lines in unrounded pixels into rounded pen operations, each
-// segment clipped in double to a box a little larger than the plot, so that a
-// far-away point neither overflows nor changes what the painter's clip keeps.
+// Turns moves and lines into rounded pen operations. Coordinates arrive as
+// unrounded offsets from the plot's left and bottom edges (Y growing
+// downwards), so that rounding is that of the offsets; each segment is clipped
+// in double to a box a little larger than the plot, so that a far-away point
+// neither overflows nor changes what the painter's clip keeps.
 template <class Sink> class TClipStage
 {
 public:
     TClipStage(const TEGPlotRect &plot, Sink &sink)
-        : m_l(plot.left - Margin), m_t(plot.top - Margin), m_r(plot.right + Margin), m_b(plot.bottom + Margin),
-          m_sink(sink)
+        : m_ox(plot.left), m_oy(plot.bottom), m_l(-Margin), m_t(-plot.SpanY() - Margin), m_r(plot.SpanX() + Margin),
+          m_b(Margin), m_sink(sink)
     {
     }
     void MoveTo(double x, double y)
@@ -161,23 +177,34 @@ public:
         bool aMoved = false, bMoved = false;
         m_x = x;
         m_y = y;
+        if (m_penAtCur && Inside(bx, by)) {
+            // The common case: on from the pen to a point inside the box.
+            Emit(TEGPenOpKind::Line, bx, by);
+            return;
+        }
         if (!EGClipSegment(ax, ay, bx, by, m_l, m_t, m_r, m_b, aMoved, bMoved)) {
             m_penAtCur = false;
             return;
         }
         if (aMoved || !m_penAtCur)
-            m_sink({TEGPenOpKind::Move, int(EGRound(ax)), int(EGRound(ay))});
-        m_sink({TEGPenOpKind::Line, int(EGRound(bx)), int(EGRound(by))});
+            Emit(TEGPenOpKind::Move, ax, ay);
+        Emit(TEGPenOpKind::Line, bx, by);
         m_penAtCur = !bMoved;
     }
     void Pixel(double x, double y)
     {
-        if (x >= m_l && x <= m_r && y >= m_t && y <= m_b)
-            m_sink({TEGPenOpKind::Pixel, int(EGRound(x)), int(EGRound(y))});
+        if (Inside(x, y))
+            Emit(TEGPenOpKind::Pixel, x, y);
     }
 
 private:
     static constexpr double Margin = 4;
+    bool Inside(double x, double y) const { return x >= m_l && x <= m_r && y >= m_t && y <= m_b; }
+    [[gnu::always_inline]] void Emit(TEGPenOpKind kind, double x, double y)
+    {
+        m_sink(TEGPenOp{kind, m_ox + int(EGRound(x)), m_oy + int(EGRound(y))});
+    }
+    int m_ox, m_oy;
     double m_l, m_t, m_r, m_b;
     Sink &m_sink;
     double m_x = 0, m_y = 0;
@@ -192,7 +219,7 @@ template <class Sink> class TColumnStage
 public:
     explicit TColumnStage(Sink &sink) : m_sink(sink) {}
     ~TColumnStage() { Flush(); }
-    void operator()(const TEGPenOp &op)
+    [[gnu::always_inline]] void operator()(const TEGPenOp &op)
     {
         if (op.kind == TEGPenOpKind::Line && m_open && op.x == m_x) {
             m_min = std::min(m_min, op.y);
@@ -211,22 +238,30 @@ public:
     void Flush()
     {
         if (m_open && m_count > 1) {
-            int pen = m_first;
-            bool any = false;
-            for (int y : {m_min, m_max, m_last}) {
-                if (y != pen) {
-                    m_sink({TEGPenOpKind::Line, m_x, y});
-                    pen = y;
-                    any = true;
-                }
-            }
-            if (!any)
-                m_sink({TEGPenOpKind::Line, m_x, m_last});
+            // Cover min .. max and end at the last row, by the shorter way.
+            int a[3] = {m_min, m_max, m_last}, b[3] = {m_max, m_min, m_last};
+            int na = Distinct(a), nb = Distinct(b);
+            const int *ys = nb < na ? b : a;
+            const int n = nb < na ? nb : na;
+            for (int i = 0; i < n; ++i)
+                m_sink(TEGPenOp{TEGPenOpKind::Line, m_x, ys[i]});
+            if (n == 0) // all at the entry row: keep the zero-length line
+                m_sink(TEGPenOp{TEGPenOpKind::Line, m_x, m_last});
         }
         m_count = 0;
     }
 
 private:
+    // Drops the rows equal to the one before them (the first against the entry row).
+    int Distinct(int *ys) const
+    {
+        int n = 0, pen = m_first;
+        for (int i = 0; i < 3; ++i)
+            if (ys[i] != pen)
+                pen = ys[n++] = ys[i];
+        return n;
+    }
+
     Sink &m_sink;
     bool m_open = false;
     int m_x = 0, m_first = 0, m_min = 0, m_max = 0, m_last = 0;
@@ -242,6 +277,9 @@ template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const 
 {
     if (n == 0)
         return;
+    const double kx = m.KX(), ky = m.KY(), x0 = m.vis.XMin, y0 = m.vis.YMin;
+    auto ox = [&](double x) { return (x - x0) * kx; };
+    auto oy = [&](double y) { return -((y - y0) * ky); };
     const double xmin = m.vis.XMin, xmax = m.vis.XMax;
     // Only the last point left of the view can start the line.
     size_t i = LowerBoundX(pts, n, xmin);
@@ -252,20 +290,20 @@ template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const 
         const TEGPoint &p = pts[i];
         if (p.X < xmin) {
             if (i + 1 < n && pts[i + 1].X > xmin) {
-                stage.MoveTo(m.FX(p.X), m.FY(p.Y));
+                stage.MoveTo(ox(p.X), oy(p.Y));
                 started = true;
             }
         } else if (p.X > xmax) {
             if (started)
-                stage.LineTo(m.FX(p.X), m.FY(p.Y));
+                stage.LineTo(ox(p.X), oy(p.Y));
             break;
         } else {
             if (n == 1)
-                stage.Pixel(m.FX(p.X), m.FY(p.Y));
+                stage.Pixel(ox(p.X), oy(p.Y));
             else if (!started)
-                stage.MoveTo(m.FX(p.X), m.FY(p.Y));
+                stage.MoveTo(ox(p.X), oy(p.Y));
             else
-                stage.LineTo(m.FX(p.X), m.FY(p.Y));
+                stage.LineTo(ox(p.X), oy(p.Y));
             started = true;
         }
     }

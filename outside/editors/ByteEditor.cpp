@@ -4,9 +4,7 @@
 #include "platform/text/Cp1250.h"
 #include "shared/dialogs/Msgdlg.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHeaderView>
@@ -185,31 +183,4 @@ bool EditFileBytes(const QString &fileName, TByteFileKind kind, const QString &c
         return false;
     }
     return true;
-}
-
-QString OutsideDataFile(const QString &relative)
-{
-    QString path = qEnvironmentVariable("KAVOR_PROGRAM_DIR");
-    if (path.isEmpty())
-        path = QCoreApplication::applicationDirPath();
-    QString joined = QStringLiteral("Data/") + relative;
-    const QStringList parts = joined.replace(QLatin1Char('\\'), QLatin1Char('/'))
-                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        const QString exact = QDir(path).filePath(part);
-        if (QFileInfo::exists(exact)) {
-            path = exact;
-            continue;
-        }
-        QString found;
-        for (const QString &e : QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (e.compare(part, Qt::CaseInsensitive) == 0) {
-                found = e;
-                break;
-            }
-        if (found.isEmpty())
-            return {};
-        path = QDir(path).filePath(found);
-    }
-    return path;
 }

@@ -73,8 +73,3 @@ enum class TByteFileKind { SRecord, Raw };
 // written gives an error box and false. `decorate` may add controls.
 bool EditFileBytes(const QString &fileName, TByteFileKind kind, const QString &caption, const QString &info,
                    bool readOnly, QWidget *parent, const std::function<void(TByteEditDialog &)> &decorate = {});
-
-// A file below the program's "Data" folder (KAVOR_PROGRAM_DIR or the folder
-// of the executable), each component matched without case when the exact one
-// is missing. Empty when it does not exist.
-QString OutsideDataFile(const QString &relative);

@@ -1,5 +1,6 @@
 #include "outside/editors/Vonta3Layout.h"
 
+#include "outside/common/OutsidePaths.h"
 #include "outside/common/Vonta3CfgLayout.h"
 #include "outside/common/ZamborCommon.h"
 #include "outside/editors/ByteEditor.h"
