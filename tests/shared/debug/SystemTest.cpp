@@ -1,6 +1,7 @@
 // The program's facts and day log as a program sees them: switches, the fatal
 // box, and the end of a session by SIGTERM.
 #include "shared/debug/Exceptions.h"
+#include "shared/debug/FileVersion.h"
 #include "shared/debug/Global.h"
 #include "shared/debug/System.h"
 #include "tests/shared/debug/QtPrint.h"
@@ -105,4 +106,14 @@ TEST(System, SigtermWritesTheClosingBlock)
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines[lines.size() - 4].startsWith("# STOP APLIKACE v ")) << lines[lines.size() - 4].constData();
     DoneJUXSystem();
+}
+
+TEST(System, VersionOfThisProgram)
+{
+    // The build gives this test program the version block 2.1.0.57.
+    const QString exe = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(VersionText(exe), QStringLiteral("2.1.0.57"));
+    TJUXFileVersion v;
+    v.SetFileName(exe);
+    EXPECT_EQ(v.Value(QStringLiteral("CompanyName")), QStringLiteral("Kavor"));
 }
