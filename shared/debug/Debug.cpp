@@ -1,5 +1,6 @@
 #include "shared/debug/Debug.h"
 
+#include "platform/registry/Registry.h"
 #include "shared/debug/Exceptions.h"
 #include "shared/debug/System.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -44,9 +46,9 @@ TJUXMailer &MailerSeam()
     return m;
 }
 
-QString &ReportAddress()
+std::optional<QString> &ReportAddress()
 {
-    static QString a;
+    static std::optional<QString> a;
     return a;
 }
 
@@ -219,8 +221,26 @@ int SendJUXMail(const TJUXMail &mail)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
 }
 
-void SetJUXReportAddress(const QString &address) { ReportAddress() = address; }
-QString JUXReportAddress() { return ReportAddress(); }
+void SetJUXReportAddress(const QString &address)
+{
+    if (address.isNull())
+        ReportAddress().reset();
+    else
+        ReportAddress() = address;
+}
+
+QString JUXReportAddress()
+{
+    if (ReportAddress())
+        return *ReportAddress();
+    // The setting: the user's value first, then the machine's.
+    for (platform::RootKey root : {platform::RootKey::HKEY_CURRENT_USER, platform::RootKey::HKEY_LOCAL_MACHINE}) {
+        TRegistry reg(root);
+        if (reg.OpenKeyReadOnly(QStringLiteral("\\SOFTWARE\\Kavor\\Debug")) && reg.ValueExists(QStringLiteral("ReportAddress")))
+            return reg.ReadString(QStringLiteral("ReportAddress"));
+    }
+    return QString();
+}
 
 // ---- TJUXDebug ---------------------------------------------------------------
 

@@ -83,7 +83,9 @@ struct TJUXMail {
 using TJUXMailer = std::function<int(const TJUXMail &)>;
 TJUXMailer SetJUXMailer(TJUXMailer mailer);
 int SendJUXMail(const TJUXMail &mail);
-// The problem-report address (a setting of the program; empty by default).
+// The problem-report address: the one set here, else the registry value
+// "ReportAddress" of "\SOFTWARE\Kavor\Debug" (the user's, then the
+// machine's); empty when neither is set. A null text goes back to the setting.
 void SetJUXReportAddress(const QString &address);
 QString JUXReportAddress();
 

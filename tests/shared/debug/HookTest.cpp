@@ -1,6 +1,7 @@
 // The exception hook end to end: exceptions thrown from event handlers of a
 // running event loop reach the log and the dialog (answered by the test), and
 // the dialog's print and mail work.
+#include "platform/registry/Registry.h"
 #include "shared/debug/Debug.h"
 #include "shared/debug/Exceptions.h"
 #include "shared/debug/System.h"
@@ -304,7 +305,12 @@ TEST_F(HookTest, MailReportThroughTheMailCommand)
         + record.toUtf8() + "'\nexit ${MAIL_RC:-0}\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("KAVOR_MAIL_COMMAND", script.toUtf8());
-    SetJUXReportAddress(QStringLiteral("chyby@example.com"));
+    {
+        // The report address is a setting in the registry.
+        TRegistry reg(platform::RootKey::HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\SOFTWARE\\Kavor\\Debug"), true));
+        ASSERT_TRUE(reg.WriteString(QStringLiteral("ReportAddress"), QStringLiteral("chyby@example.com")));
+    }
 
     QTimer::singleShot(0, [] { throw Exception(QStringLiteral("k odeslání")); });
     ModalAnswer answer([](QWidget *w) {
@@ -343,7 +349,6 @@ TEST_F(HookTest, MailReportThroughTheMailCommand)
     EXPECT_EQ(boxes.last(), QStringLiteral("Zprávu o výjimce se nepodařilo odeslat (chyba 3)."));
     qunsetenv("MAIL_RC");
     qunsetenv("KAVOR_MAIL_COMMAND");
-    SetJUXReportAddress(QString());
 }
 
 TEST_F(HookTest, WorkerThreadExceptionReachesTheMainThread)
