@@ -7,6 +7,7 @@
 #include "shared/debug/System.h"
 #include "shared/debug/ui/ExceptionDialog.h"
 #include "shared/debug/ui/JUXApplication.h"
+#include "shared/debug/ui/LogWindow.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "tests/shared/debug/QtPrint.h"
 #include "tests/support/ModalAnswer.h"
@@ -408,4 +409,34 @@ TEST_F(HookTest, ProcedureTrace)
     EXPECT_TRUE(inCatch([] { throw Exception(QStringLiteral("bez stopy")); })); // empty trace
     EXPECT_TRUE(log->Entries().last().contains(QStringLiteral("bez stopy")));
     EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(HookTest, LogWindowAndItsButton)
+{
+    TJUXExceptionInfos infos;
+    {
+        TfmJUXException dlg(infos);
+        QPushButton *showLog = dlg.findChild<QPushButton *>(QStringLiteral("BtnShowLog"));
+        ASSERT_TRUE(showLog->isEnabled());
+        showLog->click();
+    }
+    TfmJUXLog *w = TfmJUXLog::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zambor - Log"));
+    EXPECT_TRUE(w->Memo()->isReadOnly());
+    EXPECT_EQ(w->Memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(w->Memo()->font().pixelSize(), 9);
+    EXPECT_TRUE(w->Memo()->toPlainText().contains(QStringLiteral("# START APLIKACE : Zambor v ")));
+    w->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+    EXPECT_FALSE(w->isVisible());
+
+    // With the log switched off the button is disabled; exceptions still show.
+    log->SetActive(false);
+    TfmJUXException off(infos);
+    EXPECT_FALSE(off.findChild<QPushButton *>(QStringLiteral("BtnShowLog"))->isEnabled());
+    QTimer::singleShot(0, [] { throw Exception(QStringLiteral("bez logu")); });
+    ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Zavřít")));
+    ASSERT_TRUE(Until([&] { return answer.answered(); }));
+    EXPECT_EQ(dialogs, 1);
 }
