@@ -589,48 +589,41 @@ void TEasyGraph::DrawGridAndNumbers(QPainter &p, const TEGPlotRect &plot, const 
     }
 }
 
-namespace {
-
-// Collects pen operations into polylines for the painter.
-class TPolylineSink
+TEGPainterSink::TEGPainterSink(QPainter &p) : m_p(p)
 {
-public:
-    explicit TPolylineSink(QPainter &p) : m_p(p) { m_poly.reserve(4096); }
-    ~TPolylineSink() { Flush(); }
-    void operator()(const TEGPenOp &op)
-    {
-        switch (op.kind) {
-        case TEGPenOpKind::Move:
-            Flush();
-            m_poly.push_back(QPoint(op.x, op.y));
-            break;
-        case TEGPenOpKind::Line:
-            m_poly.push_back(QPoint(op.x, op.y));
-            if (m_poly.size() >= 8192) {
-                const QPoint last = m_poly.back();
-                Flush();
-                m_poly.push_back(last);
-            }
-            break;
-        case TEGPenOpKind::Pixel:
-            Flush();
-            m_p.drawPoint(op.x, op.y);
-            break;
-        }
-    }
-    void Flush()
-    {
-        if (m_poly.size() >= 2)
-            m_p.drawPolyline(m_poly.constData(), int(m_poly.size()));
-        m_poly.clear();
-    }
+    m_lines.reserve(BatchSize);
+}
 
-private:
-    QPainter &m_p;
-    QVector<QPoint> m_poly;
-};
+TEGPainterSink::~TEGPainterSink()
+{
+    Flush();
+}
 
-} // namespace
+void TEGPainterSink::operator()(const TEGPenOp &op)
+{
+    const QPoint to(op.x, op.y);
+    switch (op.kind) {
+    case TEGPenOpKind::Move:
+        break;
+    case TEGPenOpKind::Line:
+        m_lines.push_back(QLine(m_pen, to));
+        if (m_lines.size() >= BatchSize)
+            Flush();
+        break;
+    case TEGPenOpKind::Pixel:
+        Flush();
+        m_p.drawPoint(to);
+        break;
+    }
+    m_pen = to;
+}
+
+void TEGPainterSink::Flush()
+{
+    if (!m_lines.isEmpty())
+        m_p.drawLines(m_lines.constData(), int(m_lines.size()));
+    m_lines.clear();
+}
 
 void TEasyGraph::DrawSeries(QPainter &p, const TEGPlotRect &plot)
 {
@@ -666,7 +659,7 @@ void TEasyGraph::DrawSeries(QPainter &p, const TEGPlotRect &plot)
         const size_t last = egdetail::LowerBoundX(s.Data(), n, m_vis.XMax);
         // Beyond about two points per pixel column, one span per column.
         const bool spans = (last - first) > size_t(2 * (plot.SpanX() + 1));
-        TPolylineSink sink(p);
+        TEGPainterSink sink(p);
         DrawLineSeries(s.Data(), n, map, spans, sink);
     }
     p.setClipping(false);
@@ -729,6 +722,10 @@ void TEasyGraph::mousePressEvent(QMouseEvent *event)
         return;
     m_mouseState = state;
     m_gestureButton = button;
+    // Moves without a button must arrive too: a pan on the right button
+    // ends when that button is no longer held.
+    m_trackingBefore = hasMouseTracking();
+    setMouseTracking(true);
     m_moveCount = 0;
     m_lastPos = pos;
     m_bandA = m_bandB = pos;
@@ -806,6 +803,7 @@ void TEasyGraph::EndGesture()
     const bool band = m_mouseState & msBand;
     m_mouseState = 0;
     m_gestureButton = Qt::NoButton;
+    setMouseTracking(m_trackingBefore);
     if (m_hint)
         m_hint->hide();
     if (band)

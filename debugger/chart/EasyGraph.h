@@ -4,18 +4,42 @@
 #pragma once
 
 #include "debugger/chart/EasyGraphMath.h"
+#include "debugger/chart/EGLegendList.h"
 #include "debugger/chart/EasyGraphSeries.h"
 
 #include <QColor>
 #include <QImage>
+#include <QLine>
+#include <QPoint>
 #include <QPointer>
+#include <QVector>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
+class QPainter;
 class TEGLegendList;
 class TEasyGraph;
+
+// Draws pen operations with a painter, every line on its own (a polyline
+// would leave out pixels at its joins).
+class TEGPainterSink
+{
+public:
+    explicit TEGPainterSink(QPainter &p);
+    ~TEGPainterSink();
+    TEGPainterSink(const TEGPainterSink &) = delete;
+    TEGPainterSink &operator=(const TEGPainterSink &) = delete;
+    void operator()(const TEGPenOp &op);
+    void Flush();
+
+private:
+    static constexpr qsizetype BatchSize = 4096;
+    QPainter &m_p;
+    QPoint m_pen;
+    QVector<QLine> m_lines;
+};
 
 enum TBgStyle { bgsSolid, bgsLineHoriz, bgsLineVert, bgsImageStretch, bgsImageTile };
 enum TBorderStyle { bstNone, bstSingle, bstRaised, bstLowered };
@@ -275,6 +299,7 @@ private:
     QPoint m_lastPos;
     QPoint m_bandA, m_bandB;
     bool m_hintHidden = false;
+    bool m_trackingBefore = false;
 
     TZoomThread *m_zoom = nullptr;
     TEGHintForm *m_hint = nullptr;

@@ -138,15 +138,17 @@ bool EGClipSegment(double &ax, double &ay, double &bx, double &by, double l, dou
 
 namespace egdetail {
 
-// Turns moves and lines in unrounded pixels into rounded pen operations, each
-// segment clipped in double to a box a little larger than the plot, so that a
-// far-away point neither overflows nor changes what the painter's clip keeps.
+// Turns moves and lines into rounded pen operations. Coordinates arrive as
+// unrounded offsets from the plot's left and bottom edges (Y growing
+// downwards), so that rounding is that of the offsets; each segment is clipped
+// in double to a box a little larger than the plot, so that a far-away point
+// neither overflows nor changes what the painter's clip keeps.
 template <class Sink> class TClipStage
 {
 public:
     TClipStage(const TEGPlotRect &plot, Sink &sink)
-        : m_l(plot.left - Margin), m_t(plot.top - Margin), m_r(plot.right + Margin), m_b(plot.bottom + Margin),
-          m_sink(sink)
+        : m_ox(plot.left), m_oy(plot.bottom), m_l(-Margin), m_t(-plot.SpanY() - Margin), m_r(plot.SpanX() + Margin),
+          m_b(Margin), m_sink(sink)
     {
     }
     void MoveTo(double x, double y)
@@ -166,18 +168,23 @@ public:
             return;
         }
         if (aMoved || !m_penAtCur)
-            m_sink({TEGPenOpKind::Move, int(EGRound(ax)), int(EGRound(ay))});
-        m_sink({TEGPenOpKind::Line, int(EGRound(bx)), int(EGRound(by))});
+            Emit(TEGPenOpKind::Move, ax, ay);
+        Emit(TEGPenOpKind::Line, bx, by);
         m_penAtCur = !bMoved;
     }
     void Pixel(double x, double y)
     {
         if (x >= m_l && x <= m_r && y >= m_t && y <= m_b)
-            m_sink({TEGPenOpKind::Pixel, int(EGRound(x)), int(EGRound(y))});
+            Emit(TEGPenOpKind::Pixel, x, y);
     }
 
 private:
     static constexpr double Margin = 4;
+    void Emit(TEGPenOpKind kind, double x, double y)
+    {
+        m_sink(TEGPenOp{kind, m_ox + int(EGRound(x)), m_oy + int(EGRound(y))});
+    }
+    int m_ox, m_oy;
     double m_l, m_t, m_r, m_b;
     Sink &m_sink;
     double m_x = 0, m_y = 0;
@@ -211,22 +218,30 @@ public:
     void Flush()
     {
         if (m_open && m_count > 1) {
-            int pen = m_first;
-            bool any = false;
-            for (int y : {m_min, m_max, m_last}) {
-                if (y != pen) {
-                    m_sink({TEGPenOpKind::Line, m_x, y});
-                    pen = y;
-                    any = true;
-                }
-            }
-            if (!any)
-                m_sink({TEGPenOpKind::Line, m_x, m_last});
+            // Cover min .. max and end at the last row, by the shorter way.
+            int a[3] = {m_min, m_max, m_last}, b[3] = {m_max, m_min, m_last};
+            int na = Distinct(a), nb = Distinct(b);
+            const int *ys = nb < na ? b : a;
+            const int n = nb < na ? nb : na;
+            for (int i = 0; i < n; ++i)
+                m_sink(TEGPenOp{TEGPenOpKind::Line, m_x, ys[i]});
+            if (n == 0) // all at the entry row: keep the zero-length line
+                m_sink(TEGPenOp{TEGPenOpKind::Line, m_x, m_last});
         }
         m_count = 0;
     }
 
 private:
+    // Drops the rows equal to the one before them (the first against the entry row).
+    int Distinct(int *ys) const
+    {
+        int n = 0, pen = m_first;
+        for (int i = 0; i < 3; ++i)
+            if (ys[i] != pen)
+                pen = ys[n++] = ys[i];
+        return n;
+    }
+
     Sink &m_sink;
     bool m_open = false;
     int m_x = 0, m_first = 0, m_min = 0, m_max = 0, m_last = 0;
@@ -242,6 +257,10 @@ template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const 
 {
     if (n == 0)
         return;
+    const double w = m.vis.Width(), h = m.vis.Height(), sx = m.plot.SpanX(), sy = m.plot.SpanY();
+    const double x0 = m.vis.XMin, y0 = m.vis.YMin;
+    auto ox = [&](double x) { return (x - x0) * sx / w; };
+    auto oy = [&](double y) { return -((y - y0) * sy / h); };
     const double xmin = m.vis.XMin, xmax = m.vis.XMax;
     // Only the last point left of the view can start the line.
     size_t i = LowerBoundX(pts, n, xmin);
@@ -252,20 +271,20 @@ template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const 
         const TEGPoint &p = pts[i];
         if (p.X < xmin) {
             if (i + 1 < n && pts[i + 1].X > xmin) {
-                stage.MoveTo(m.FX(p.X), m.FY(p.Y));
+                stage.MoveTo(ox(p.X), oy(p.Y));
                 started = true;
             }
         } else if (p.X > xmax) {
             if (started)
-                stage.LineTo(m.FX(p.X), m.FY(p.Y));
+                stage.LineTo(ox(p.X), oy(p.Y));
             break;
         } else {
             if (n == 1)
-                stage.Pixel(m.FX(p.X), m.FY(p.Y));
+                stage.Pixel(ox(p.X), oy(p.Y));
             else if (!started)
-                stage.MoveTo(m.FX(p.X), m.FY(p.Y));
+                stage.MoveTo(ox(p.X), oy(p.Y));
             else
-                stage.LineTo(m.FX(p.X), m.FY(p.Y));
+                stage.LineTo(ox(p.X), oy(p.Y));
             started = true;
         }
     }

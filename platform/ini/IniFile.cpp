@@ -3,32 +3,23 @@
 #include "platform/text/Cp1250.h"
 
 using platform::IniDocument;
-using platform::StoredFile;
 
-TIniFile::TIniFile(const QString &fileName) : file_(fileName) {}
+namespace {
 
-const IniDocument &TIniFile::current(bool force) const
+std::optional<IniDocument> parseIni(const QByteArray &bytes, QString *why)
 {
-    lastError_.clear();
-    if (file_.refresh(force)) {
-        damaged_ = false;
-        doc_ = IniDocument();
-        if (file_.state() == StoredFile::State::Ok) {
-            const qsizetype nul = file_.bytes().indexOf('\0');
-            if (nul >= 0)
-                damaged_ = true;
-            else
-                doc_ = IniDocument(platform::cp1250::decode(file_.bytes()));
-        }
+    if (bytes.contains('\0')) {
+        *why = QStringLiteral("it contains NUL bytes");
+        return std::nullopt;
     }
-    if (file_.state() == StoredFile::State::Unreadable)
-        lastError_ = QStringLiteral("The settings file %1 cannot be read (%2); defaults are used.")
-                         .arg(file_.path(), file_.error());
-    else if (damaged_)
-        lastError_ = QStringLiteral("The settings file %1 is damaged (it contains NUL bytes); defaults are used.")
-                         .arg(file_.path());
-    return doc_;
+    return IniDocument(platform::cp1250::decode(bytes));
 }
+
+QByteArray writeIni(const IniDocument &doc) { return platform::cp1250::encode(doc.toText()); }
+
+} // namespace
+
+TIniFile::TIniFile(const QString &fileName) : store_(fileName, QStringLiteral("settings file"), parseIni, writeIni) {}
 
 QString TIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
 {
@@ -114,53 +105,13 @@ bool TIniFile::ValueExists(const QString &section, const QString &ident) const
     return current().value(section, ident).has_value();
 }
 
-bool TIniFile::modify(const std::function<bool(IniDocument &)> &change)
-{
-    platform::FolderLock lock(file_.path());
-    // Read afresh under the lock: another process may have just written.
-    current(true);
-    if (file_.state() == StoredFile::State::Unreadable) {
-        lastError_ = QStringLiteral("The settings file %1 cannot be read (%2); it is not written over.")
-                         .arg(file_.path(), file_.error());
-        return false;
-    }
-    IniDocument doc = doc_;
-    QString note;
-    if (damaged_) {
-        IniDocument fresh;
-        if (!change(fresh))
-            return true; // nothing to change: the damaged file stays as it is
-        QString error;
-        const QString aside = file_.keepDamagedCopy(&error);
-        if (aside.isEmpty()) {
-            lastError_ = error;
-            return false;
-        }
-        note = QStringLiteral("The damaged settings file %1 was kept as %2 and a new one started.")
-                   .arg(file_.path(), aside);
-        doc = fresh;
-        damaged_ = false;
-    } else if (!change(doc)) {
-        lastError_.clear();
-        return true;
-    }
-    QString error;
-    if (!file_.replace(platform::cp1250::encode(doc.toText()), &error)) {
-        lastError_ = error;
-        return false;
-    }
-    doc_ = doc;
-    lastError_ = note;
-    return true;
-}
-
 bool TIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
 {
     QString why = IniDocument::checkWrite(section, ident, value);
     if (why.isEmpty() && !platform::cp1250::representable(section + ident + value))
         why = QStringLiteral("\"%1\" / \"%2\" = \"%3\" cannot be written in code page 1250").arg(section, ident, value);
     if (!why.isEmpty()) {
-        lastError_ = QStringLiteral("Not written to %1: %2.").arg(file_.path(), why);
+        store_.setError(QStringLiteral("Not written to %1: %2.").arg(store_.path(), why));
         return false;
     }
     return modify([&](IniDocument &doc) { return doc.setValue(section, ident, value); });

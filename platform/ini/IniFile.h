@@ -22,7 +22,7 @@
 //    as "<name>.damaged" beside it and starts a new file.
 //  - A name or value that code page 1250 cannot hold is refused.
 #include "platform/ini/IniDocument.h"
-#include "platform/ini/StoredFile.h"
+#include "platform/ini/StoredDocument.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +32,7 @@ class TIniFile {
 public:
     explicit TIniFile(const QString &fileName);
 
-    const QString &FileName() const { return file_.path(); }
+    const QString &FileName() const { return store_.path(); }
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue = {}) const;
     int ReadInteger(const QString &section, const QString &ident, int defaultValue) const;
@@ -57,17 +57,14 @@ public:
     // Every write is already on disk; kept for callers that flush.
     void UpdateFile() {}
 
-    QString lastError() const { return lastError_; }
+    QString lastError() const { return store_.error(); }
 
     // The integer rule of ReadInteger, for values read by other means.
     static bool ParseInteger(QStringView text, int *value);
 
 private:
-    const platform::IniDocument &current(bool force = false) const;
-    bool modify(const std::function<bool(platform::IniDocument &)> &change);
+    const platform::IniDocument &current() const { return store_.current(); }
+    bool modify(const std::function<bool(platform::IniDocument &)> &change) { return store_.modify(change); }
 
-    mutable platform::StoredFile file_;
-    mutable platform::IniDocument doc_;
-    mutable bool damaged_ = false;
-    mutable QString lastError_;
+    mutable platform::StoredDocument<platform::IniDocument> store_;
 };

@@ -160,6 +160,9 @@ int checkedAnswer(const CzDialogRequest &req, const CzDialogAnswer &a)
                            + req.text.toStdString() + "\"");
 }
 
+int showMessage(const QString &text, const QString &title, int type, quint16 buttons, int helpContext, int x,
+                int y);
+
 } // namespace
 
 int CzMulDiv(int number, int numerator, int denominator)
@@ -307,11 +310,23 @@ int CzMessageDlg(const QString &text, int type, quint16 buttons, int helpContext
 
 int CzMessageDlgPos(const QString &text, int type, quint16 buttons, int helpContext, int x, int y)
 {
+    return showMessage(text, CzDlgTitle(type), type, buttons, helpContext, x, y);
+}
+
+int CzMessageDlgTitled(const QString &text, const QString &title, int iconType, quint16 buttons)
+{
+    return showMessage(text, title, iconType, buttons, 0, -1, -1);
+}
+
+namespace {
+
+int showMessage(const QString &text, const QString &title, int type, quint16 buttons, int helpContext, int x, int y)
+{
     if (responder()) {
         CzDialogRequest req;
         req.kind = CzDialogRequest::Message;
         req.type = type;
-        req.title = CzDlgTitle(type);
+        req.title = title;
         req.text = text;
         req.buttons = buttons;
         req.helpContext = helpContext;
@@ -321,7 +336,7 @@ int CzMessageDlgPos(const QString &text, int type, quint16 buttons, int helpCont
     CzMessageBox dlg(CzEscapeResult(buttons), CzCloseResult(buttons), helpContext);
     const QFont font = QApplication::font("QMessageBox");
     dlg.setFont(font);
-    dlg.setWindowTitle(CzDlgTitle(type));
+    dlg.setWindowTitle(title);
     dlg.setProperty("helpContext", helpContext);
 
     const CzDlgMetrics m = metricsOf(font);
@@ -361,6 +376,8 @@ int CzMessageDlgPos(const QString &text, int type, quint16 buttons, int helpCont
     placeDialog(dlg, x, y);
     return dlg.exec();
 }
+
+} // namespace
 
 bool CzInputQuery(const QString &caption, const QString &prompt, QString &value)
 {

@@ -56,6 +56,10 @@ int CzMessageDlg(const QString &text, int type, quint16 buttons, int helpContext
 // The message box with its top left corner at x, y; a negative x or y centres it.
 int CzMessageDlgPos(const QString &text, int type, quint16 buttons, int helpContext, int x, int y);
 
+// A box with a title of its own (plain system boxes such as "Error"); the
+// icon is that of iconType (4: none). Centred on the screen.
+int CzMessageDlgTitled(const QString &text, const QString &title, int iconType, quint16 buttons);
+
 // One line of text (at most 255 characters): true and the new text when the
 // user confirms, false and the value unchanged otherwise.
 bool CzInputQuery(const QString &caption, const QString &prompt, QString &value);

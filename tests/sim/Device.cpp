@@ -13,6 +13,9 @@ Device::~Device() = default;
 
 void Device::Receive(const QByteArray &bytes)
 {
+    if (lastInput_.isValid() && lastInput_.elapsed() >= ResyncGapMs)
+        splitter_.Reset();
+    lastInput_.start();
     splitter_.Feed(bytes);
     while (auto request = splitter_.Next()) {
         received_.append(*request);
@@ -45,6 +48,9 @@ void Device::sendReply(QByteArray frame)
         body[2] = static_cast<char>(static_cast<quint8>(body[2]) + 1); // another station's address
         frame = body + static_cast<char>(Sum(body));
     }
+    for (const QByteArray &extra : faults_.appendToNextReply)
+        frame += extra;
+    faults_.appendToNextReply.clear();
     if (faults_.duplicateReplies > 0) {
         --faults_.duplicateReplies;
         frame = frame + frame;

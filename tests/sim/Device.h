@@ -5,6 +5,7 @@
 #include "tests/sim/SimCodec.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -25,7 +26,12 @@ struct Faults {
     int chunkGapMs = 0;         // pause between two chunks
     bool holdForNext = false;   // keep the next reply and send it with the one after it
     QList<QByteArray> unaskedBeforeReply; // frames written before the next reply
+    QList<QByteArray> appendToNextReply;  // frames sent behind the next reply, in the same write
 };
+
+// A pause in the incoming bytes this long drops a partial request, as a
+// device's own receive time-out does.
+inline constexpr int ResyncGapMs = 30;
 
 class Device : public QObject {
     Q_OBJECT
@@ -71,6 +77,7 @@ private:
     QList<Write> queue_;
     QTimer writeTimer_;
     QByteArray held_;
+    QElapsedTimer lastInput_;
 };
 
 } // namespace sim

@@ -23,19 +23,31 @@ void TReplyGatherer::Append(const QByteArray &chunk)
         return;
     buffer_.append(chunk);
     if (buffer_.size() >= MaxBufferSize) {
-        // Hand it on from the event loop, not from inside the receive event.
+        // Handed on from the event loop, not from inside the receive event;
+        // the buffer itself is free again at once.
         timer_.Stop();
-        if (!flushQueued_) {
-            flushQueued_ = true;
-            QMetaObject::invokeMethod(this, &TReplyGatherer::Expire, Qt::QueuedConnection);
-        }
+        if (overflow_.isEmpty())
+            QMetaObject::invokeMethod(this, &TReplyGatherer::FlushOverflow, Qt::QueuedConnection);
+        overflow_.append(buffer_);
+        buffer_.clear();
         return;
     }
-    if (flushQueued_)
-        return;
     if (CompleteFrameLength(buffer_) > 0)
         timer_.SetInterval(CompleteIntervalMs);
     timer_.Restart();
+}
+
+void TReplyGatherer::FlushOverflow()
+{
+    while (!overflow_.isEmpty())
+        deliver(overflow_.takeFirst());
+}
+
+void TReplyGatherer::deliver(const QByteArray &frame)
+{
+    if (log_)
+        log_->AddComm(frame, TLog::Received);
+    emit FrameReceived(frame);
 }
 
 void TReplyGatherer::HandBack(const QByteArray &bytes)
@@ -49,7 +61,6 @@ void TReplyGatherer::HandBack(const QByteArray &bytes)
 
 void TReplyGatherer::Expire()
 {
-    flushQueued_ = false;
     timer_.Stop();
     timer_.SetInterval(ConfiguredInterval());
     bool first = true;
@@ -66,9 +77,7 @@ void TReplyGatherer::Expire()
             break; // the start of the next frame: wait for the rest of it
         }
         first = false;
-        if (log_)
-            log_->AddComm(frame, TLog::Received);
-        emit FrameReceived(frame);
+        deliver(frame);
     }
     if (!buffer_.isEmpty())
         timer_.Restart();

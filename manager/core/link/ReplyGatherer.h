@@ -6,6 +6,7 @@
 #include "manager/core/link/Timer.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <functional>
 
@@ -45,6 +46,8 @@ public:
 
     // Expiry of the receive time-out.
     void Expire();
+    // Hands on the full buffers that a stream without pauses filled.
+    void FlushOverflow();
 
 signals:
     // One gathered frame, already written to the trace as received.
@@ -52,8 +55,10 @@ signals:
 
 private:
     TLog *log_;
+    void deliver(const QByteArray &frame);
+
     QByteArray buffer_;
+    QList<QByteArray> overflow_;
     TTimer timer_;
     IntervalSource intervalSource_;
-    bool flushQueued_ = false;
 };

@@ -1,6 +1,9 @@
 #include "tests/platform/runtime/PeerProcess.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace kavor::test {
 
@@ -32,8 +35,7 @@ QByteArray PeerProcess::readLine(bool *ok, int timeoutMs)
         buffer_ += process_.readAllStandardOutput();
         if (buffer_.contains('\n'))
             continue;
-        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning ||
-            !process_.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning || !waitForOutput(deadline)) {
             buffer_ += process_.readAllStandardOutput();
             if (buffer_.contains('\n'))
                 continue;
@@ -42,6 +44,20 @@ QByteArray PeerProcess::readLine(bool *ok, int timeoutMs)
             return {};
         }
     }
+}
+
+bool PeerProcess::waitForOutput(const QDeadlineTimer &deadline)
+{
+    const int ms = static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
+    if (!QCoreApplication::instance())
+        return process_.waitForReadyRead(ms);
+    // With an application the test's own windows keep being served meanwhile.
+    QEventLoop loop;
+    QObject::connect(&process_, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    QObject::connect(&process_, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return process_.bytesAvailable() > 0;
 }
 
 QByteArray PeerProcess::expect(const QByteArray &prefix, int timeoutMs)

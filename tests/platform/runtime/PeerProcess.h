@@ -1,7 +1,10 @@
 #pragma once
 // A helper program run by a multi-process test, spoken to in lines over its
-// standard input and output. Every wait has a deadline; nothing sleeps.
+// standard input and output. Every wait has a deadline; nothing sleeps. With a
+// Qt application the waits run its event loop, so that the test's own
+// windows are served while it waits for the peer.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,6 +37,7 @@ public:
     QProcess &process() { return process_; }
 
 private:
+    bool waitForOutput(const QDeadlineTimer &deadline);
     QProcess process_;
     QByteArray buffer_;
 };

@@ -318,3 +318,22 @@ TEST_F(Responder, AnswersInputBoxes)
     EXPECT_FALSE(CzInputQuery("a", "b", value));
     EXPECT_EQ(value, "drž");
 }
+
+TEST_F(Responder, TitledBoxKeepsItsTitle)
+{
+    CzDialogRequest seen;
+    SetCzDialogResponder([&](const CzDialogRequest &r) {
+        seen = r;
+        return CzDialogAnswer{CzMrOk, {}};
+    });
+    EXPECT_EQ(CzMessageDlgTitled("Error while trying to send email", "Error", CzError, CzOk), CzMrOk);
+    EXPECT_EQ(seen.title, "Error");
+    EXPECT_EQ(seen.type, CzError);
+}
+
+TEST(CzMessageDlgWindow, TitledBox)
+{
+    ModalAnswer answer(ModalAnswer::pressKey(Qt::Key_Return));
+    EXPECT_EQ(CzMessageDlgTitled("x", "Error", CzError, CzOk), CzMrOk);
+    EXPECT_EQ(answer.seenTitle(), "Error");
+}

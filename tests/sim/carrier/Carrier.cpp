@@ -5,17 +5,28 @@
 namespace sim {
 
 Carrier::Carrier(Device *device, QString name, Mode mode, QObject *parent)
-    : ITransport(parent), device_(device), name_(std::move(name)), mode_(mode)
+    : ITransport(parent), name_(std::move(name)), mode_(mode)
+{
+    SetDevice(device);
+}
+
+void Carrier::SetDevice(Device *device)
 {
     if (device_)
-        connect(device_, &Device::Output, this, [this](const QByteArray &bytes) {
-            if (!open_)
-                return;
-            if (mode_ == Mode::Stream)
-                emit BytesReceived(bytes);
-            else
-                emit PacketReceived(bytes);
-        });
+        disconnect(device_, nullptr, this, nullptr);
+    device_ = device;
+    if (device_)
+        connect(device_, &Device::Output, this, &Carrier::onOutput);
+}
+
+void Carrier::onOutput(const QByteArray &bytes)
+{
+    if (!open_)
+        return;
+    if (mode_ == Mode::Stream)
+        emit BytesReceived(bytes);
+    else
+        emit PacketReceived(bytes);
 }
 
 bool Carrier::Open()

@@ -35,11 +35,16 @@ public:
     int openCount = 0;
     int closeCount = 0;
 
+    // Leads the carrier to another device.
+    void SetDevice(Device *device);
+
     // Reports a broken connection as a real transport would.
     void Break(const QString &text) { emit ConnectionError(text); }
 
 private:
-    Device *device_;
+    void onOutput(const QByteArray &bytes);
+
+    Device *device_ = nullptr;
     QString name_;
     Mode mode_;
     bool open_ = false;

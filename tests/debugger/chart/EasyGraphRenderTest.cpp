@@ -1,0 +1,319 @@
+// Rendering of the chart into images, offscreen.
+#include "debugger/chart/EasyGraph.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Red = qRgb(255, 0, 0);
+
+// A chart with nothing but a white background and the series: no grid, no
+// numbers, no frames.
+void MakeBare(TEasyGraph &g, int w, int h)
+{
+    g.resize(w, h);
+    g.SetColorBg(Qt::white);
+    g.SetGridStyle(gsNone);
+    g.SetNumbHoriz(false);
+    g.SetNumbVert(false);
+    g.SetGraphBorder(bstNone);
+}
+
+int CountColour(const QImage &img, QRgb c)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff);
+    return n;
+}
+
+// With KAVOR_CHART_PNG_DIR set, keeps a picture to look at.
+void Keep(const QImage &img, const char *name)
+{
+    const QString dir = qEnvironmentVariable("KAVOR_CHART_PNG_DIR");
+    if (!dir.isEmpty())
+        img.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+QRgb At(const QImage &img, int x, int y)
+{
+    return img.pixel(x, y) | 0xff000000;
+}
+
+TEST(EasyGraphRender, OnePointSeriesSetsExactlyItsPixel)
+{
+    TEasyGraph g;
+    g.resize(300, 200);
+    g.SetColorBg(Qt::white);
+    g.SetGridStyle(gsNone);
+    g.SetVisibleRect({0, 0, 10, 10});
+    g.Series().Add()->AddPoint(3, 4);
+    QImage img;
+    g.renderTo(img);
+    ASSERT_EQ(img.size(), QSize(300, 200));
+    const TEGPlotRect plot = g.PlotRect();
+    const int px = plot.left + int(std::nearbyint(3.0 * plot.SpanX() / 10));
+    const int py = plot.bottom - int(std::nearbyint(4.0 * plot.SpanY() / 10));
+    EXPECT_EQ(At(img, px, py), Red);
+    EXPECT_EQ(CountColour(img, Red), 1);
+}
+
+TEST(EasyGraphRender, PlotRectFollowsTheLabelsAndFrames)
+{
+    TEasyGraph g;
+    g.resize(300, 200);
+    const QFontMetrics fm(g.font());
+    const int numbW = fm.horizontalAdvance(QStringLiteral("8888888,888")) + 4;
+    EXPECT_EQ(g.PlotRect(), (TEGPlotRect{numbW + 1, 1, 298, 199 - fm.height() - 4 - 1}));
+    g.SetBorderStyle(bstSingle);
+    g.SetNumbVert(false);
+    EXPECT_EQ(g.PlotRect(), (TEGPlotRect{2, 2, 297, 198 - fm.height() - 4 - 1}));
+    g.SetBorderStyle(bstNone);
+    g.SetGraphBorder(bstNone);
+    g.SetNumbHoriz(false);
+    EXPECT_EQ(g.PlotRect(), (TEGPlotRect{0, 0, 299, 199}));
+}
+
+TEST(EasyGraphRender, HiddenAndOutsideSeriesLeaveNoPixel)
+{
+    TEasyGraph g;
+    MakeBare(g, 200, 100);
+    g.SetVisibleRect({0, 0, 100, 100});
+    TPoints *hidden = g.Series().Add();
+    hidden->AddPoint(10, 10);
+    hidden->AddPoint(90, 90);
+    hidden->SetVisible(false);
+    TPoints *right = g.Series().Add();
+    right->SetColour(Qt::blue);
+    right->AddPoint(101, 50);
+    right->AddPoint(200, 50);
+    TPoints *left = g.Series().Add();
+    left->SetColour(Qt::green);
+    left->AddPoint(-50, 50);
+    left->AddPoint(-1, 50);
+    QImage img;
+    g.renderTo(img);
+    EXPECT_EQ(CountColour(img, White), 200 * 100);
+}
+
+TEST(EasyGraphRender, QuadrantClipsTheSeries)
+{
+    TEasyGraph g;
+    MakeBare(g, 201, 101);
+    g.SetVisibleRect({-100, -50, 100, 50});
+    TPoints *s = g.Series().Add();
+    s->AddPoint(-100, 0);
+    s->AddPoint(100, 0);
+    g.SetQuadrant(egqRight);
+    QImage img;
+    g.renderTo(img);
+    // Row of y = 0 is 50; x = 0 is column 100; only x >= 0 is drawn.
+    EXPECT_EQ(At(img, 99, 50), White);
+    EXPECT_EQ(At(img, 100, 50), Red);
+    EXPECT_EQ(At(img, 200, 50), Red);
+    EXPECT_EQ(CountColour(img, Red), 101);
+
+    // Everything left of zero with egqRight: nothing.
+    TEasyGraph h;
+    MakeBare(h, 201, 101);
+    h.SetVisibleRect({-100, -50, 100, 50});
+    h.Series().Add()->AddPoint(-90, 10);
+    h.Series().Items(0).AddPoint(-10, 20);
+    h.SetQuadrant(egqRight);
+    h.renderTo(img);
+    EXPECT_EQ(CountColour(img, Red), 0);
+    // A quadrant outside the visible rectangle leaves nothing to draw.
+    h.SetQuadrant(egqFirst);
+    h.SetVisibleRect({-100, -50, -20, 50});
+    h.renderTo(img);
+    EXPECT_EQ(CountColour(img, Red), 0);
+}
+
+TEST(EasyGraphRender, OddSizesRenderWithoutFault)
+{
+    for (const QSize size : {QSize(0, 0), QSize(60, 40), QSize(400, 1), QSize(1, 300), QSize(3, 3)}) {
+        TEasyGraph g;
+        g.resize(size);
+        g.SetBgStyle(bgsLineHoriz);
+        g.SetMaintainRatio(true);
+        g.Series().Add()->AddPoint(1, 1);
+        g.Series().Items(0).AddPoint(2, 3);
+        QImage img;
+        g.renderTo(img);
+        if (size.isEmpty())
+            EXPECT_TRUE(img.isNull());
+        else
+            EXPECT_EQ(img.size(), size);
+        // The stored rectangle stays finite.
+        EXPECT_TRUE(g.VisibleRect().IsFinite());
+    }
+}
+
+TEST(EasyGraphRender, FarAwayPointsDrawAClippedLine)
+{
+    TEasyGraph g;
+    MakeBare(g, 300, 200);
+    g.SetVisibleRect({0, 0, 0.01, 0.01});
+    TPoints *s = g.Series().Add();
+    s->AddPoint(-4e9, 0.005);
+    s->AddPoint(4e9, 0.005);
+    QImage img;
+    g.renderTo(img);
+    // One full row: 300 pixels at the row of 0.005.
+    const int row = 199 - int(std::nearbyint(0.005 * 199 / 0.01));
+    for (int x = 0; x < 300; ++x)
+        ASSERT_EQ(At(img, x, row), Red) << x;
+    EXPECT_EQ(CountColour(img, Red), 300);
+}
+
+TEST(EasyGraphRender, GridLinesOfTheStepLadder)
+{
+    TEasyGraph g;
+    g.SetColorBg(Qt::white);
+    g.SetColorGrid(QColor(0, 0, 255));
+    g.SetColorAxis(QColor(0, 255, 0));
+    g.SetNumbHoriz(false);
+    g.SetNumbVert(false);
+    g.SetGraphBorder(bstNone);
+    g.resize(200, 501); // a plot 500 pixels high
+    g.SetVisibleRect({-1, 0, 1, 100});
+    QImage img;
+    g.renderTo(img);
+    const int label = QFontMetrics(g.font()).height();
+    const double step = EGGridStep(EGGridC(500, 100, label));
+    // With the fonts of the build machine the labels are 12 .. 20 pixels: step 5.
+    if (label > 10 && label <= 20) {
+        EXPECT_EQ(step, 5.0);
+    }
+    const auto lines = EGGridLines(0, 100, step, 500);
+    ASSERT_FALSE(lines.empty());
+    for (const TEGGridLine &l : lines) {
+        const QRgb want = std::fabs(l.value) < 1e-5 ? qRgb(0, 255, 0) : qRgb(0, 0, 255);
+        EXPECT_EQ(At(img, 50, 500 - l.offset), want) << l.value;
+    }
+    // Between the lines the background shows; the vertical axis at x = 0 too.
+    EXPECT_EQ(At(img, 50, 500 - lines[0].offset - 1), White);
+    const TEGPlotRect plot = g.PlotRect();
+    EXPECT_EQ(At(img, plot.left + int(std::trunc(1.0 * plot.SpanX() / 2)), 250 + 1), qRgb(0, 255, 0));
+}
+
+TEST(EasyGraphRender, GradientBackground)
+{
+    TEasyGraph g;
+    MakeBare(g, 10, 256);
+    g.SetBgStyle(bgsLineHoriz);
+    g.SetColorBg(QColor(0, 0, 0));
+    g.SetColorBg2(QColor(255, 0, 128));
+    QImage img;
+    g.renderTo(img);
+    EXPECT_EQ(At(img, 5, 0), qRgb(0, 0, 0));
+    // Step (255 << 20) / 256 per row.
+    EXPECT_EQ(qRed(At(img, 5, 128)), int((int64_t(255 << 20) / 256 * 128) >> 20));
+    EXPECT_EQ(qRed(At(img, 5, 255)), 254);
+    EXPECT_EQ(qBlue(At(img, 5, 255)), 127);
+    // An image style whose file cannot be read falls back to the solid colour.
+    g.SetBgStyle(bgsImageStretch);
+    g.SetBgImage(QStringLiteral("/nonexistent/picture.bmp"));
+    g.renderTo(img);
+    EXPECT_EQ(CountColour(img, qRgb(0, 0, 0)), 10 * 256);
+}
+
+// Paints pen operations with the chart's sink, or one drawLine per segment.
+QImage PaintOps(const std::vector<TEGPenOp> &ops, QSize size, const TEGPlotRect &plot, bool sinkLines)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setClipRect(QRect(QPoint(plot.left, plot.top), QPoint(plot.right, plot.bottom)));
+    QPen pen(QColor(255, 0, 0), 0);
+    p.setPen(pen);
+    if (sinkLines) {
+        TEGPainterSink sink(p);
+        for (const TEGPenOp &op : ops)
+            sink(op);
+    } else {
+        QPoint pen0;
+        for (const TEGPenOp &op : ops) {
+            if (op.kind == TEGPenOpKind::Line)
+                p.drawLine(pen0, QPoint(op.x, op.y));
+            else if (op.kind == TEGPenOpKind::Pixel)
+                p.drawPoint(op.x, op.y);
+            pen0 = QPoint(op.x, op.y);
+        }
+    }
+    return img;
+}
+
+TEST(EasyGraphRender, ColumnSpansDrawTheSamePixelsAsEverySegment)
+{
+    QRandomGenerator rng(1234);
+    for (int round = 0; round < 6; ++round) {
+        TEasyGraph g;
+        MakeBare(g, 320, 240);
+        g.SetVisibleRect({0, -1, 100, 1});
+        TPoints *s = g.Series().Add();
+        const int n = 2000 + round * 6000;
+        std::vector<TEGPoint> pts;
+        double y = 0;
+        for (int i = 0; i < n; ++i) {
+            y += (rng.generateDouble() - 0.5) * 0.2 * (round % 3 + 1);
+            y = std::clamp(y, -1.2, 1.2);
+            if (round == 5 && i % 50 == 0)
+                y = rng.generateDouble() * 40 - 20; // far off the view now and then
+            const double x = -5 + 110.0 * i / n;
+            s->AddPoint(x, y);
+            pts.push_back({x, y});
+        }
+        QImage chart;
+        g.renderTo(chart);
+        const TEGMapping map{g.PlotRect(), g.VisibleRect()};
+        const auto all = DrawLineSeriesOps(pts, map, false);
+        const auto spans = DrawLineSeriesOps(pts, map, true);
+        if (round > 0) {
+            EXPECT_LT(spans.size(), all.size() / 2) << round;
+        }
+        const QImage segments = PaintOps(all, chart.size(), map.plot, false);
+        EXPECT_EQ(PaintOps(all, chart.size(), map.plot, true), segments) << round;
+        EXPECT_EQ(PaintOps(spans, chart.size(), map.plot, true), segments) << round;
+        EXPECT_EQ(PaintOps(spans, chart.size(), map.plot, false), segments) << round;
+        // The chart uses spans at this density and draws the same picture.
+        EXPECT_EQ(chart, segments) << round;
+    }
+}
+
+TEST(EasyGraphRender, NumbersAndFramesAreDrawn)
+{
+    TEasyGraph g;
+    g.resize(400, 300);
+    g.SetColorBg(Qt::white);
+    g.SetBorderStyle(bstSingle);
+    g.SetColorBorder(QColor(0, 0, 255));
+    g.SetColorNumb(QColor(0, 128, 0));
+    g.SetVisibleRect({0, 0, 100, 100});
+    TPoints *s = g.Series().Add();
+    for (int i = 0; i <= 100; ++i)
+        s->AddPoint(i, 50 + 40 * std::sin(i / 8.0));
+    QImage img;
+    g.renderTo(img);
+    Keep(img, "numbers");
+    EXPECT_EQ(At(img, 0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(At(img, 399, 299), qRgb(0, 0, 255));
+    const TEGPlotRect plot = g.PlotRect();
+    int left = 0, below = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (const QRgb c = At(img, x, y); qGreen(c) > qRed(c) + 40 && qGreen(c) > qBlue(c) + 40) {
+                left += x < plot.left - 3 && y <= plot.bottom + 8;
+                below += y > plot.bottom + 1;
+            }
+    EXPECT_GT(left, 20);
+    EXPECT_GT(below, 20);
+}
+
+} // namespace

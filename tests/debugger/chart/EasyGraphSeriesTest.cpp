@@ -1,0 +1,114 @@
+// The point list of a series and the series list.
+#include "debugger/chart/EasyGraphSeries.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+std::vector<TEGPoint> PointsOf(const TPoints &s)
+{
+    return std::vector<TEGPoint>(s.Data(), s.Data() + s.Count());
+}
+
+TEST(EasyGraphSeries, AddPointTable)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct
+    {
+        const char *name;
+        std::vector<TEGPoint> added;
+        std::vector<TEGPoint> kept;
+        int changes;
+    } const table[] = {
+        {"empty", {}, {}, 0},
+        {"append", {{1, 10}, {2, 20}}, {{1, 10}, {2, 20}}, 2},
+        {"equal X replaces Y", {{1, 10}, {2, 20}, {1, 11}}, {{1, 11}, {2, 20}}, 3},
+        {"equal X of the last point", {{1, 10}, {2, 20}, {2, 21}}, {{1, 10}, {2, 21}}, 3},
+        {"insert between", {{1, 10}, {3, 30}, {2, 20}}, {{1, 10}, {2, 20}, {3, 30}}, 3},
+        {"insert first", {{2, 20}, {1, 10}}, {{1, 10}, {2, 20}}, 2},
+        {"decreasing input stays sorted", {{5, 0}, {4, 1}, {3, 2}, {2, 3}, {1, 4}},
+         {{1, 4}, {2, 3}, {3, 2}, {4, 1}, {5, 0}}, 5},
+        {"non-finite ignored", {{1, 10}, {nan, 5}, {2, nan}, {inf, 1}, {0.5, -inf}, {3, 30}},
+         {{1, 10}, {3, 30}}, 2},
+    };
+    for (const auto &t : table) {
+        TPoints s;
+        int changes = 0;
+        s.SetChangeEvent([&](TPoints *, TPoints::TChange what) {
+            EXPECT_EQ(what, TPoints::TChange::Points);
+            ++changes;
+        });
+        for (const TEGPoint &p : t.added)
+            s.AddPoint(p.X, p.Y);
+        EXPECT_EQ(PointsOf(s), t.kept) << t.name;
+        EXPECT_EQ(changes, t.changes) << t.name;
+    }
+}
+
+TEST(EasyGraphSeries, SettersFireOnlyOnChange)
+{
+    TPoints s;
+    std::vector<TPoints::TChange> seen;
+    s.SetChangeEvent([&](TPoints *, TPoints::TChange what) { seen.push_back(what); });
+    EXPECT_EQ(s.Colour(), QColor(255, 0, 0));
+    EXPECT_TRUE(s.Visible());
+    s.SetName(QString());
+    s.SetColour(QColor(255, 0, 0));
+    s.SetVisible(true);
+    EXPECT_TRUE(seen.empty());
+    s.SetName(QStringLiteral("W12"));
+    s.SetColour(Qt::blue);
+    s.SetVisible(false);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_THROW(s.GetPoint(0), std::out_of_range);
+    s.AddPoint(1, 2);
+    EXPECT_EQ(s.GetPoint(0), (TEGPoint{1, 2}));
+    EXPECT_THROW(s.GetPoint(1), std::out_of_range);
+    EXPECT_THROW(s.GetPoint(-1), std::out_of_range);
+}
+
+TEST(EasyGraphSeries, ListAddDeleteClear)
+{
+    TSeries list;
+    std::vector<TPoints *> seen;
+    list.SetChangeEvent([&](TPoints *s, TPoints::TChange) { seen.push_back(s); });
+    TPoints *a = list.Add();
+    TPoints *b = list.Add();
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(&list.Items(1), b);
+    b->AddPoint(1, 1);
+    EXPECT_EQ(seen.back(), b);
+    list.Delete(0);
+    EXPECT_EQ(seen.back(), nullptr);
+    EXPECT_EQ(&list.Items(0), b);
+    EXPECT_THROW(list.Items(1), std::out_of_range);
+    EXPECT_THROW(list.Delete(1), std::out_of_range);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_THROW(list.Items(0), std::out_of_range);
+    (void)a;
+}
+
+// Growth is geometric: a million appends must not copy quadratically, which
+// shows as few reallocations.
+TEST(EasyGraphSeries, ManyAppendsReallocateRarely)
+{
+    TPoints s;
+    const TEGPoint *data = nullptr;
+    int moves = 0;
+    for (int i = 0; i < 1000000; ++i) {
+        s.AddPoint(i, i % 7);
+        if (s.Data() != data) {
+            data = s.Data();
+            ++moves;
+        }
+    }
+    EXPECT_EQ(s.Count(), 1000000);
+    EXPECT_LT(moves, 64);
+}
+
+} // namespace
