@@ -95,10 +95,17 @@ function(kavor_add_test name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 120)
     endif()
+    # The environment is one property value: its list separators must survive
+    # being passed on through gtest_discover_tests.
+    set(env ${KAVOR_TEST_ENV} ${A_ENV})
+    string(REPLACE ";" "\\;" env "${env}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${KAVOR_TEST_ENV};${A_ENV}" TIMEOUT ${A_TIMEOUT} LABELS "${A_LABELS}")
+        PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT})
+    if(A_LABELS)
+        set_property(TARGET ${name} APPEND PROPERTY LABELS ${A_LABELS})
+    endif()
 endfunction()
 
 function(kavor_add_fuzzer name)

@@ -57,6 +57,12 @@ struct TEGPoint
 // Rounding of the chart's arithmetic: halves go to the even neighbour.
 inline double EGRound(double v)
 {
+    // Adding and taking away 2^52 + 2^51 rounds to an integer in the current
+    // (nearest, ties to even) mode, exactly as nearbyint does, without a
+    // call; IEEE arithmetic (no -ffast-math) keeps the compiler from folding it.
+    constexpr double Magic = 6755399441055744.0;
+    if (v > -2251799813685248.0 && v < 2251799813685248.0)
+        return (v + Magic) - Magic;
     return std::nearbyint(v);
 }
 
@@ -78,12 +84,20 @@ struct TEGMapping
     TEGPlotRect plot;
     TEGVisibleRect vis;
 
-    // Unrounded pixel coordinates; they may lie arbitrarily far outside the plot.
-    double FX(double x) const { return plot.left + (x - vis.XMin) * plot.SpanX() / vis.Width(); }
-    double FY(double y) const { return plot.bottom - (y - vis.YMin) * plot.SpanY() / vis.Height(); }
+    // Pixels per data unit. Every mapping multiplies by these instead of
+    // dividing per point (a division per point costs more than the rest of
+    // the drawing); the result differs at most in the last bit.
+    double KX() const { return plot.SpanX() / vis.Width(); }
+    double KY() const { return plot.SpanY() / vis.Height(); }
+    // Unrounded offsets from the left and bottom edges, and pixel coordinates;
+    // they may lie arbitrarily far outside the plot.
+    double OX(double x) const { return (x - vis.XMin) * KX(); }
+    double OY(double y) const { return (y - vis.YMin) * KY(); }
+    double FX(double x) const { return plot.left + OX(x); }
+    double FY(double y) const { return plot.bottom - OY(y); }
     // Rounded pixels of values inside the visible rectangle.
-    int PX(double x) const { return plot.left + int(EGRound((x - vis.XMin) * plot.SpanX() / vis.Width())); }
-    int PY(double y) const { return plot.bottom - int(EGRound((y - vis.YMin) * plot.SpanY() / vis.Height())); }
+    int PX(double x) const { return plot.left + int(EGRound(OX(x))); }
+    int PY(double y) const { return plot.bottom - int(EGRound(OY(y))); }
     // Data value of a pixel column or row.
     double DX(double px) const { return vis.XMin + (px - plot.left) * vis.Width() / plot.SpanX(); }
     double DY(double py) const { return vis.YMin + (plot.bottom - py) * vis.Height() / plot.SpanY(); }
@@ -163,6 +177,11 @@ public:
         bool aMoved = false, bMoved = false;
         m_x = x;
         m_y = y;
+        if (m_penAtCur && Inside(bx, by)) {
+            // The common case: on from the pen to a point inside the box.
+            Emit(TEGPenOpKind::Line, bx, by);
+            return;
+        }
         if (!EGClipSegment(ax, ay, bx, by, m_l, m_t, m_r, m_b, aMoved, bMoved)) {
             m_penAtCur = false;
             return;
@@ -174,13 +193,14 @@ public:
     }
     void Pixel(double x, double y)
     {
-        if (x >= m_l && x <= m_r && y >= m_t && y <= m_b)
+        if (Inside(x, y))
             Emit(TEGPenOpKind::Pixel, x, y);
     }
 
 private:
     static constexpr double Margin = 4;
-    void Emit(TEGPenOpKind kind, double x, double y)
+    bool Inside(double x, double y) const { return x >= m_l && x <= m_r && y >= m_t && y <= m_b; }
+    [[gnu::always_inline]] void Emit(TEGPenOpKind kind, double x, double y)
     {
         m_sink(TEGPenOp{kind, m_ox + int(EGRound(x)), m_oy + int(EGRound(y))});
     }
@@ -199,7 +219,7 @@ template <class Sink> class TColumnStage
 public:
     explicit TColumnStage(Sink &sink) : m_sink(sink) {}
     ~TColumnStage() { Flush(); }
-    void operator()(const TEGPenOp &op)
+    [[gnu::always_inline]] void operator()(const TEGPenOp &op)
     {
         if (op.kind == TEGPenOpKind::Line && m_open && op.x == m_x) {
             m_min = std::min(m_min, op.y);
@@ -257,10 +277,9 @@ template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const 
 {
     if (n == 0)
         return;
-    const double w = m.vis.Width(), h = m.vis.Height(), sx = m.plot.SpanX(), sy = m.plot.SpanY();
-    const double x0 = m.vis.XMin, y0 = m.vis.YMin;
-    auto ox = [&](double x) { return (x - x0) * sx / w; };
-    auto oy = [&](double y) { return -((y - y0) * sy / h); };
+    const double kx = m.KX(), ky = m.KY(), x0 = m.vis.XMin, y0 = m.vis.YMin;
+    auto ox = [&](double x) { return (x - x0) * kx; };
+    auto oy = [&](double y) { return -((y - y0) * ky); };
     const double xmin = m.vis.XMin, xmax = m.vis.XMax;
     // Only the last point left of the view can start the line.
     size_t i = LowerBoundX(pts, n, xmin);

@@ -1,5 +1,6 @@
 #include "stationcfg/core/NumericText.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -103,10 +104,11 @@ bool ParseFloatNumber(const QString &text, double *value)
     }
     if (i != n)
         return false;
-    bool ok = false;
-    // The text is now in the C form: digits, '.', 'e' only.
-    const double v = QStringView(plain).toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    // The text is now in the C form (digits, '.', 'e'), read without any locale.
+    const QByteArray c = plain.toLatin1();
+    double v = 0;
+    const auto [end, ec] = std::from_chars(c.constData(), c.constData() + c.size(), v);
+    if (ec != std::errc() || end != c.constData() + c.size() || !std::isfinite(v))
         return false;
     *value = v;
     return true;

@@ -4,11 +4,15 @@
 
 #include <QTest>
 
+#include "tests/debugger/chart/ChartImages.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
+
+using kavor::test::CountColour;
 
 struct LegendFixture : ::testing::Test
 {
@@ -42,15 +46,6 @@ struct LegendFixture : ::testing::Test
     int changes = 0;
     int clicks = 0;
 };
-
-int CountColour(const QImage &img, QRgb c)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff);
-    return n;
-}
 
 TEST_F(LegendFixture, ItemsFollowTheSeries)
 {

@@ -5,9 +5,13 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include "tests/debugger/chart/ChartImages.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+using kavor::test::CountColour;
 
 const QRgb White = qRgb(255, 255, 255);
 const QRgb Red = qRgb(255, 0, 0);
@@ -22,23 +26,6 @@ void MakeBare(TEasyGraph &g, int w, int h)
     g.SetNumbHoriz(false);
     g.SetNumbVert(false);
     g.SetGraphBorder(bstNone);
-}
-
-int CountColour(const QImage &img, QRgb c)
-{
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            n += (img.pixel(x, y) & 0xffffff) == (c & 0xffffff);
-    return n;
-}
-
-// With KAVOR_CHART_PNG_DIR set, keeps a picture to look at.
-void Keep(const QImage &img, const char *name)
-{
-    const QString dir = qEnvironmentVariable("KAVOR_CHART_PNG_DIR");
-    if (!dir.isEmpty())
-        img.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
 QRgb At(const QImage &img, int x, int y)
@@ -301,7 +288,7 @@ TEST(EasyGraphRender, NumbersAndFramesAreDrawn)
         s->AddPoint(i, 50 + 40 * std::sin(i / 8.0));
     QImage img;
     g.renderTo(img);
-    Keep(img, "numbers");
+    kavor::test::KeepPicture(img, "numbers");
     EXPECT_EQ(At(img, 0, 0), qRgb(0, 0, 255));
     EXPECT_EQ(At(img, 399, 299), qRgb(0, 0, 255));
     const TEGPlotRect plot = g.PlotRect();

@@ -1,12 +1,14 @@
 #include "stationcfg/core/S19.h"
 #include "stationcfg/ui/TFProperty.h"
 #include "stationcfg/ui/TFStation.h"
+#include "stationcfg/ui/TLinkLabel.h"
 #include "stationcfg/ui/THlavni.h"
 #include "stationcfg/ui/TMyEdit.h"
 #include "stationcfg/ui/TStelkoForms.h"
 #include "tests/stationcfg/StelkoTestData.h"
 #include "tests/stationcfg/ui/RecordingDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
@@ -356,6 +358,14 @@ TEST_F(StelkoHlavni, LinksOpenTheirForms)
     ASSERT_NE(retran, nullptr);
     EXPECT_TRUE(retran->isVisible());
     EXPECT_EQ(retran->windowTitle(), QStringLiteral("Retranslační tabulka"));
+    // Links turn red under the mouse and blue again when it leaves.
+    auto *link = Find<TLinkLabel>("L_KonfigRetr");
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(link, &enter);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
     main()->close();
     EXPECT_FALSE(forms->FStation()->isVisible());
     EXPECT_FALSE(retran->isVisible());
