@@ -49,7 +49,6 @@ int main(int argc, char **argv)
     auto fn = reinterpret_cast<int (*)()>(dlsym(lib, entry));
     if (!fn) {
         std::fprintf(stderr, "RegSvr32: %s has no %s\n", file.c_str(), entry);
-        dlclose(lib);
         return 4;
     }
     const int rc = fn();
@@ -57,6 +56,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "RegSvr32: %s in %s failed (%d)\n", entry, file.c_str(), rc);
     else if (!silent)
         std::printf("%s in %s succeeded.\n", entry, file.c_str());
-    dlclose(lib);
+    // The library stays loaded until the program ends: unloading a Qt library
+    // before exit only races with its static destructors.
     return rc == 0 ? 0 : 5;
 }

@@ -50,6 +50,8 @@ TEST(MobrPlcRegistration, RegSvr32ProgramRegistersAndUnregisters)
         p.setWorkingDirectory(QFileInfo(lib).absolutePath());
         p.start(program, args);
         EXPECT_TRUE(p.waitForFinished(30000));
+        if (p.exitCode() != 0)
+            std::printf("RegSvr32 %s: %s\n", qPrintable(args.join(' ')), p.readAllStandardError().constData());
         return p.exitCode();
     };
     EXPECT_EQ(run({"MobrPlc.dll", "/s"}), 0); // as Zambor names it
