@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <arpa/inet.h>
@@ -240,6 +241,17 @@ void TJUXWindows::Refresh()
 
 TJUXWindows *TJUXWindows::Instance() { return windowsObject.get(); }
 
+QStringList MaskedEnvironment(const QStringList &environment)
+{
+    static const QRegularExpression secret(QStringLiteral("PASS|TOKEN|SECRET|KEY"), QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString &e : environment) {
+        const qsizetype eq = e.indexOf(u'=');
+        out << ((eq > 0 && secret.match(e.left(eq)).hasMatch()) ? e.left(eq + 1) + QStringLiteral("***") : e);
+    }
+    return out;
+}
+
 QString TJUXApplication::WritableFolder(const QString &programFolder, const QString &programBaseName)
 {
     const QFileInfo fi(programFolder);
@@ -372,7 +384,14 @@ void InstallJUXSessionHandler()
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager &) {
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager &manager) {
+            bool mayEnd = true;
+            if (TJUXWindows *w = TJUXWindows::Instance(); w && w->OnQueryEndSession)
+                w->OnQueryEndSession(mayEnd);
+            if (!mayEnd) {
+                manager.cancel();
+                return;
+            }
             // The session ends: the closing block is written now.
             if (TJUXApplication *app = TJUXApplication::Instance())
                 app->Log().SetActive(false);
