@@ -2,7 +2,6 @@
 
 #include "manager/core/startup/ProcessEnd.h"
 #include "manager/core/startup/StartupRegistry.h"
-#include "manager/ui/ExceptionGuard.h"
 #include "manager/ui/Led.h"
 #include "manager/ui/LogPaneEdit.h"
 #include "manager/ui/SplashScreen.h"
@@ -13,6 +12,7 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/shm/SharedMemory.h"
 #include "platform/text/Cp1250.h"
+#include "shared/debug/Debug.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/singleinstance/SingleInstance.h"
 #include "shared/util/VersionInfoValue.h"
@@ -821,7 +821,7 @@ bool THlavni::FormCloseQuery()
         // The debugger is told to close, and the channel closed, by their owners once they exist.
         COM_PeriodQuery->Tag = 1;
         COM_PeriodQuery->Stop();
-        SetExceptionHookActive(false);
+        GetJUXDebug().SetActive(false);
         FreeOutsideLibraries();
     } catch (...) {
     }

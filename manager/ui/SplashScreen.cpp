@@ -9,8 +9,20 @@
 #include <QRegion>
 #include <QScreen>
 
+// The pictures live in the library's resources, which a static library
+// must register itself.
+static void initResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(zambor);
+        return true;
+    }();
+    (void)done;
+}
+
 QImage TSplashScreen::LoadPicture()
 {
+    initResources();
     QFile file(QStringLiteral(":/zambor/splash.jpg"));
     if (!file.open(QIODevice::ReadOnly))
         return {};

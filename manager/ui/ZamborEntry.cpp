@@ -2,11 +2,12 @@
 
 #include "manager/core/startup/ProcessEnd.h"
 #include "manager/core/startup/WaitDialog.h"
-#include "manager/ui/ExceptionGuard.h"
 #include "manager/ui/SplashScreen.h"
 #include "manager/ui/WaitDialogForm.h"
 #include "manager/ui/ZamborForms.h"
+#include "shared/debug/Debug.h"
 #include "shared/debug/System.h"
+#include "shared/debug/ui/JUXApplication.h"
 #include "shared/singleinstance/SingleInstance.h"
 #include "shared/util/VersionInfoValue.h"
 
@@ -14,7 +15,7 @@
 
 int ZamborMain(int argc, char **argv)
 {
-    TZamborApplication app(argc, argv);
+    TJUXQApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zambor"));
     // Splash and dialogs come and go before the main window; only the
     // shut-down of the main window ends the program.
@@ -22,10 +23,10 @@ int ZamborMain(int argc, char **argv)
     QStringList parameters = app.arguments().mid(1);
     const QString executable = app.applicationFilePath();
 
-    // 1. The debug library (day log, session end) and the single-instance guard.
-    InitJUXSystem();
-    InstallJUXSessionHandler();
-    AddProcessEndHook([] { DoneJUXSystem(); });
+    // 1. The debug library (day log, exception hook, map file, session end)
+    // and the single-instance guard.
+    InitJUXDebugUi();
+    AddProcessEndHook([] { DoneJUXDebugUi(); });
     TStartContext context;
     context.folders = TProgramFolders::Detect(executable);
     context.executable = executable;
@@ -35,7 +36,7 @@ int ZamborMain(int argc, char **argv)
     if (!TSingleInstance::shouldRun(outcome)) {
         // 4. -> 8. A second instance: its parameters are with the first one
         // (the hand-over has been written whole and answered); no form exists.
-        DoneJUXSystem();
+        DoneJUXDebugUi();
         return outcome == TSingleInstance::Outcome::HandedOver ? 0 : 1;
     }
     context.guard = &guard;
@@ -45,7 +46,7 @@ int ZamborMain(int argc, char **argv)
                          VersionInfoValue(executable, QStringLiteral("040504E2"), QStringLiteral("Datum")));
     context.splash = &splash;
     // 3.
-    SetExceptionHookActive(false);
+    GetJUXDebug().SetActive(false);
     QElapsedTimer startTick;
     startTick.start();
     context.startTick = &startTick;
@@ -62,7 +63,7 @@ int ZamborMain(int argc, char **argv)
     THlavni *hlavni = forms.Hlavni();
     splash.SetMainWindow(hlavni);
     // 7.
-    SetExceptionHookActive(true);
+    GetJUXDebug().SetActive(true);
     hlavni->TimerAfterStart->Start();
     hlavni->show();
     splash.raise();

@@ -1,10 +1,9 @@
 #include "manager/core/startup/ProgramFolders.h"
 
-#include "platform/text/UpperCaseCz.h"
+#include "platform/paths/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 QString WithTrailingSlash(const QString &folder)
 {
@@ -15,33 +14,8 @@ QString WithTrailingSlash(const QString &folder)
 
 QString ResolveStoredPath(const QString &base, const QString &stored)
 {
-    QString path = WithTrailingSlash(base);
-    QString relative = stored;
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    bool onDisk = true;
-    for (int i = 0; i < parts.size(); ++i) {
-        QString part = parts[i];
-        if (onDisk && !QFileInfo::exists(path + part)) {
-            const QStringList entries =
-                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-            QString found;
-            for (const QString &e : entries) {
-                if (platform::EqualsCz(e, part)) {
-                    found = e;
-                    break;
-                }
-            }
-            if (found.isEmpty())
-                onDisk = false;
-            else
-                part = found;
-        }
-        path += part;
-        if (i + 1 < parts.size() || relative.endsWith(QLatin1Char('/')))
-            path += QLatin1Char('/');
-    }
-    return path;
+    const QString path = platform::ResolveStoredPath(base, stored);
+    return stored.endsWith(QLatin1Char('\\')) || stored.endsWith(QLatin1Char('/')) ? WithTrailingSlash(path) : path;
 }
 
 TProgramFolders TProgramFolders::Below(const QString &programFolder, const QString &writableFolder)
@@ -64,9 +38,8 @@ TProgramFolders TProgramFolders::Detect(const QString &executablePath)
         program = QFileInfo(executablePath).absolutePath();
     program = WithTrailingSlash(QDir(program).absolutePath());
     QString writable = program;
-    if (!QFileInfo(program).isWritable()) {
-        writable = WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-            + QStringLiteral("Zambor/");
+    if (!platform::FolderWritable(program)) {
+        writable = WithTrailingSlash(platform::UserDataDir(u"Zambor"));
         QDir().mkpath(writable);
     }
     return Below(program, writable);

@@ -33,7 +33,5 @@ struct TProgramFolders {
 // The folder with a trailing "/".
 QString WithTrailingSlash(const QString &folder);
 
-// base + the stored relative path ("\" or "/" separated): each component that
-// exists in another letter case (compared with UpperCaseCz) is taken in the
-// spelling on disk; missing ones as written.
+// platform::ResolveStoredPath, keeping a trailing "/" for a stored folder
 QString ResolveStoredPath(const QString &base, const QString &stored);
