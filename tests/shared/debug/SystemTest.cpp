@@ -56,7 +56,7 @@ TEST(System, ReadOnlyProgramFolderFallsBackToUserData)
     QFile::setPermissions(dir.programFile(QStringLiteral("Exceptions")), QFile::ReadOwner);
     const QString fallback = TJUXApplication::WritableFolder(folder, QStringLiteral("Zambor"));
     if (::geteuid() != 0) {
-        EXPECT_EQ(fallback, dir.homeDir() + QStringLiteral("/.local/share/Zambor/"));
+        EXPECT_EQ(fallback, dir.homeDir() + QStringLiteral("/.local/share/kavor/Zambor/"));
     }
 }
 
