@@ -323,7 +323,7 @@ TEST_F(HookTest, MailReportThroughTheMailCommand)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList args = QString::fromUtf8(f.readAll()).split(QStringLiteral("\n--\n"), Qt::SkipEmptyParts);
     const QString logName = QFileInfo(log->FileName()).fileName();
-    ASSERT_EQ(args.size(), 8) << args.join(u'|').toStdString();
+    ASSERT_EQ(args.size(), 7) << args.join(u'|').toStdString();
     EXPECT_EQ(args[args.indexOf(QStringLiteral("--subject")) + 1], QStringLiteral("EXCEPTION: ") + logName);
     const QString body = args[args.indexOf(QStringLiteral("--body")) + 1];
     EXPECT_TRUE(body.startsWith(QStringLiteral("Tento email byl vygenerovan na zaklade vznikle vyjimky v programu: Zambor ")));
@@ -334,7 +334,7 @@ TEST_F(HookTest, MailReportThroughTheMailCommand)
     QFile logFile(attached);
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(logFile.readAll().contains("[ POPIS  ] Popis chyby")) << "the note is in the attachment";
-    EXPECT_EQ(args.last(), QStringLiteral("chyby@example.com"));
+    EXPECT_EQ(args.last(), QStringLiteral("mailto:chyby@example.com"));
 
     // Without a note and without a log: no description part, no attachment.
     TJUXExceptionInfos infos;
@@ -343,11 +343,11 @@ TEST_F(HookTest, MailReportThroughTheMailCommand)
     EXPECT_TRUE(bare.attachments.isEmpty());
 
     // A failing mail command is reported, not ignored.
-    qputenv("MAIL_RC", "3");
+    qputenv("MAIL_RC", "2");
     QTimer::singleShot(0, [] { throw Exception(QStringLiteral("znovu")); });
     ModalAnswer again([](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("BtnSend"))->click(); });
     ASSERT_TRUE(Until([&] { return !boxes.isEmpty(); }));
-    EXPECT_EQ(boxes.last(), QStringLiteral("Zprávu o výjimce se nepodařilo odeslat (chyba 3)."));
+    EXPECT_EQ(boxes.last(), QStringLiteral("Zprávu o výjimce se nepodařilo odeslat (chyba 2)."));
     qunsetenv("MAIL_RC");
     qunsetenv("KAVOR_MAIL_COMMAND");
 }
