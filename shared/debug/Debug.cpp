@@ -531,10 +531,16 @@ void CreateJUXDebug()
     debugObject->SetActive(true);
     NoteCrashPath();
     std::set_terminate(OnTerminate);
+    // A stack of its own, so that a stack overflow still gets its line.
+    static char altStack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    ::sigaltstack(&ss, nullptr);
     struct sigaction sa{};
     sa.sa_handler = OnCrashSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
+    sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
         ::sigaction(sig, &sa, nullptr);
 }

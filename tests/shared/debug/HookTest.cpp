@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -111,13 +112,22 @@ TEST_F(HookTest, TimerExceptionIsLoggedAndShown)
     TTickSource source;
     source.setObjectName(QStringLiteral("Zdroj"));
     QTimer::singleShot(0, &source, [&] { source.Tick(); });
-    ModalAnswer answer([](QWidget *w) {
+    QWidget *logParent = nullptr;
+    ModalAnswer answer([&](QWidget *w) {
         w->findChild<QPlainTextEdit *>(QStringLiteral("MemoNote"))->setPlainText(QStringLiteral("Klikl jsem na Otevřít"));
-        w->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        // The log window opened from the modal dialog can be used meanwhile.
+        w->findChild<QPushButton *>(QStringLiteral("BtnDetails"))->click();
+        w->findChild<QPushButton *>(QStringLiteral("BtnShowLog"))->click();
+        logParent = TfmJUXLog::Instance() ? TfmJUXLog::Instance()->parentWidget() : nullptr;
+        // Esc in the note closes the dialog as "Zavřít" does.
+        QWidget *note = w->findChild<QPlainTextEdit *>(QStringLiteral("MemoNote"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(note, &press);
     });
     ASSERT_TRUE(Until([&] { return answer.answered(); }));
     EXPECT_EQ(answer.seenTitle(), QStringLiteral("Zambor - Vyjímka"));
     EXPECT_EQ(dialogs, 1);
+    EXPECT_NE(logParent, nullptr);
 
     const QStringList entries = ExceptionEntries();
     ASSERT_EQ(entries.size(), 1);
