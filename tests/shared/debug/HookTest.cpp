@@ -450,3 +450,35 @@ TEST_F(HookTest, LogWindowAndItsButton)
     ASSERT_TRUE(Until([&] { return answer.answered(); }));
     EXPECT_EQ(dialogs, 1);
 }
+
+TEST_F(HookTest, HookOffAndFailingEvents)
+{
+    // With the hook off, an escaped exception shows its message in the error
+    // box and is not logged; a silent abort still shows nothing.
+    debug->SetActive(false);
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; throw Exception(QStringLiteral("bez háčku")); });
+    QTimer::singleShot(0, [] { throw EAbort(QString()); });
+    ASSERT_TRUE(Until([&] { return ran && !boxes.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("bez háčku")});
+    EXPECT_TRUE(ExceptionEntries().isEmpty());
+    debug->SetActive(true);
+
+    // A failing OnException is reported and the display goes on.
+    boxes.clear();
+    int shown = 0;
+    debug->SetOnException([](QObject *, const std::exception_ptr &) { throw std::runtime_error("handler"); });
+    debug->SetOnShowException([&](QObject *, const std::exception_ptr &) { ++shown; });
+    debug->ProcessException(nullptr, std::make_exception_ptr(Exception(QStringLiteral("x"))), true);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Error on OnException :\r\n\r\nhandler")});
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(log->Entries().last().contains(QStringLiteral("[ INFO   ] Error on OnException :")));
+
+    // A failing display is reported with its message twice.
+    boxes.clear();
+    debug->SetOnException({});
+    debug->SetOnShowException([](QObject *, const std::exception_ptr &) { throw Exception(QStringLiteral("okno")); });
+    debug->ProcessException(nullptr, std::make_exception_ptr(Exception(QStringLiteral("y"))), true);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Error on displaying Exception :\r\n\r\nokno\r\n\r\n(okno)")});
+}
