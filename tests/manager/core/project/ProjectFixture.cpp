@@ -60,6 +60,11 @@ void ProjectFixture::writeFile(const QString &relative, const QByteArray &bytes)
     f.write(bytes);
 }
 
+void ProjectFixture::writeText(const QString &relative, const QString &text) const
+{
+    writeFile(relative, platform::cp1250::encode(text));
+}
+
 QByteArray ProjectFixture::readFile(const QString &relative) const
 {
     QFile f(path(relative));

@@ -13,6 +13,11 @@
 #include <deque>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace kavor::test {
 
 class ProjectFixture : public ::testing::Test {
@@ -24,6 +29,8 @@ protected:
     // A fixture file of the source tree copied to relative (folders made).
     QString copyFixture(const QString &fixture, const QString &relative) const;
     void writeFile(const QString &relative, const QByteArray &bytes) const;
+    // A text file in code page 1250.
+    void writeText(const QString &relative, const QString &text) const;
     QByteArray readFile(const QString &relative) const;
     // Kernel S-record file with version and date in its header.
     void writeKernel(const QString &relative, const QString &version, const QString &date = QStringLiteral("10.05.2004"));
