@@ -34,7 +34,7 @@ QString MobrPlcLibraryFile()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absoluteFilePath();
 }
 
-bool DllRegisterServer(QString *error)
+bool MobrPlcRegister(QString *error)
 {
     const QString file = MobrPlcLibraryFile();
     TRegistry reg(RootKey::HKEY_CLASSES_ROOT);
@@ -54,7 +54,7 @@ bool DllRegisterServer(QString *error)
     return true;
 }
 
-bool DllUnregisterServer(QString *error)
+bool MobrPlcUnregister(QString *error)
 {
     TRegistry reg(RootKey::HKEY_CLASSES_ROOT);
     for (const ClassRecord &c : classes) {
@@ -67,6 +67,16 @@ bool DllUnregisterServer(QString *error)
     if (reg.KeyExists(typeLib) && !reg.DeleteKey(typeLib))
         return fail(reg, error);
     return true;
+}
+
+extern "C" int DllRegisterServer()
+{
+    return MobrPlcRegister() ? 0 : 1;
+}
+
+extern "C" int DllUnregisterServer()
+{
+    return MobrPlcUnregister() ? 0 : 1;
 }
 
 bool MobrPlcIsRegistered(const char *progId)

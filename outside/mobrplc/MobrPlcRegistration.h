@@ -17,8 +17,11 @@ inline constexpr const char *MobrPlcTypeLibId = "{6C0B3D51-8E2A-4F7C-9B14-2D5A7E
 // The file of this library (empty when it cannot be told).
 QString MobrPlcLibraryFile();
 // Writes (or, unregistering, removes) the record; false with a message on failure.
-bool DllRegisterServer(QString *error = nullptr);
-bool DllUnregisterServer(QString *error = nullptr);
+bool MobrPlcRegister(QString *error = nullptr);
+bool MobrPlcUnregister(QString *error = nullptr);
+// The entry points that RegSvr32 looks up in the library: 0 on success.
+extern "C" int DllRegisterServer();
+extern "C" int DllUnregisterServer();
 // The class is registered with a library file that exists.
 bool MobrPlcIsRegistered(const char *progId);
 

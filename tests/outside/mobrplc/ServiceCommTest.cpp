@@ -190,7 +190,7 @@ private:
     quint32 total_ = 0;
 };
 
-class Service : public testing::Test {
+class ServiceCommLink : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -207,7 +207,7 @@ protected:
 
 } // namespace
 
-TEST_F(Service, SendReceiveExchangesOneRequestForItsStation)
+TEST_F(ServiceCommLink, SendReceiveExchangesOneRequestForItsStation)
 {
     peer.strayFirst = true;
     QByteArray reply = "stale";
@@ -219,7 +219,7 @@ TEST_F(Service, SendReceiveExchangesOneRequestForItsStation)
     EXPECT_EQ(seen[0].second, 'Q');
 }
 
-TEST_F(Service, ASilentDeviceGivesNoReply)
+TEST_F(ServiceCommLink, ASilentDeviceGivesNoReply)
 {
     peer.silent = true;
     comm.SetParameter("WaitForChar", 200);
@@ -229,7 +229,7 @@ TEST_F(Service, ASilentDeviceGivesNoReply)
     EXPECT_THROW(comm.PlcCommand("Start"), EMobrPlc);
 }
 
-TEST_F(Service, PlcStartAndStopAreConfirmedOrRaise)
+TEST_F(ServiceCommLink, PlcStartAndStopAreConfirmedOrRaise)
 {
     EXPECT_NO_THROW(comm.PlcCommand("Start"));
     EXPECT_NO_THROW(comm.PlcCommand("Stop"));
@@ -242,7 +242,7 @@ TEST_F(Service, PlcStartAndStopAreConfirmedOrRaise)
     EXPECT_EQ(seen[1].second, 'T');
 }
 
-TEST_F(Service, LoadSendsTheWholeImageWithProgressAndDone)
+TEST_F(ServiceCommLink, LoadSendsTheWholeImageWithProgressAndDone)
 {
     QByteArray image(1000, '\0');
     for (int i = 0; i < image.size(); ++i)
@@ -269,7 +269,7 @@ TEST_F(Service, LoadSendsTheWholeImageWithProgressAndDone)
     EXPECT_EQ(peer.seen().back().second, 'X');
 }
 
-TEST_F(Service, AbortStopsARunningLoad)
+TEST_F(ServiceCommLink, AbortStopsARunningLoad)
 {
     std::vector<bool> done;
     comm.LoadProgress = [&](int) { comm.AbortLoad(); };
@@ -291,7 +291,7 @@ TEST_F(Service, AbortStopsARunningLoad)
     EXPECT_FALSE(done[1]);
 }
 
-TEST(ServiceParameters, BadNamesValuesDevicesAndPorts)
+TEST(ServiceCommParameters, BadNamesValuesDevicesAndPorts)
 {
     ServiceComm comm;
     EXPECT_THROW(comm.SetParameter("Parity", 1), EMobrPlc);
