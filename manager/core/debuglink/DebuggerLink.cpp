@@ -200,6 +200,13 @@ void TDebuggerLink::Norvik_SendDataTimTimer()
 void TDebuggerLink::Norvik_WritePLCTimTimer()
 {
     Norvik_WritePLCTim.Stop();
+    // The write asks questions in modal windows, whose event loops run this
+    // timer again for a request that arrives meanwhile: that one waits.
+    if (writingPlc_) {
+        writePlcAgain_ = true;
+        return;
+    }
+    writingPlc_ = true;
     const QString name = writePlcProject_;
     if (view_)
         view_->BringToFront();
@@ -209,4 +216,7 @@ void TDebuggerLink::Norvik_WritePLCTimTimer()
         message(kNotOpen.arg(name), TLog::Error);
     if (view_)
         view_->StartDebugging();
+    writingPlc_ = false;
+    if (std::exchange(writePlcAgain_, false))
+        Norvik_WritePLCTim.Start();
 }

@@ -88,7 +88,8 @@ public:
 
     // Sends the stored requests to the device.
     void Norvik_SendDataTimTimer();
-    // Writes the named project's PLC and starts debugging again.
+    // Writes the named project's PLC and starts debugging again; a request
+    // that arrives during the write runs after it.
     void Norvik_WritePLCTimTimer();
 
     TTimer Norvik_SendDataTim{1};
@@ -116,4 +117,6 @@ private:
     platform::WindowHandle debugger_ = 0;
     QList<QString> requests_;
     QString writePlcProject_;
+    bool writingPlc_ = false;
+    bool writePlcAgain_ = false;
 };

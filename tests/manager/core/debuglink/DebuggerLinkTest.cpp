@@ -26,13 +26,20 @@ using R = TDebuggerLink::TSendResult;
 struct RecordingView : IDebuggerPlcView {
     QStringList calls;
     QStringList openProjects;
+    std::function<void()> duringWrite;
     void BringToFront() override { calls.append("front"); }
     bool SelectProjectPlc(const QString &name) override
     {
         calls.append("select " + name);
         return openProjects.contains(name);
     }
-    void WritePlc() override { calls.append("write"); }
+    void WritePlc() override
+    {
+        calls.append("write");
+        if (duringWrite)
+            duringWrite();
+        calls.append("written");
+    }
     void StartDebugging() override { calls.append("debug"); }
 };
 
@@ -213,7 +220,7 @@ TEST_F(DebuggerLinkTest, WritePlcRequestWritesAnOpenProjectOrSaysItIsNotOpen)
         QStringList calls;
         QStringList errors;
     } cases[] = {
-        {"Kotelna Ústí", {"front", "select Kotelna Ústí", "write", "debug"}, {}},
+        {"Kotelna Ústí", {"front", "select Kotelna Ústí", "write", "written", "debug"}, {}},
         {"Vodárna", {"front", "select Vodárna", "debug"},
          {"Projekt: Vodárna není otevřen, zápis PLC nemůže být zahájen!"}},
     };
@@ -227,6 +234,23 @@ TEST_F(DebuggerLinkTest, WritePlcRequestWritesAnOpenProjectOrSaysItIsNotOpen)
         EXPECT_EQ(view.calls, c.calls);
         EXPECT_EQ(errorBoxes, c.errors);
     }
+}
+
+// The write's questions run modal event loops; a second request from the
+// debugger meanwhile waits until the first write has ended.
+TEST_F(DebuggerLinkTest, WritePlcRequestDuringAWriteRunsAfterIt)
+{
+    view.openProjects = {"A", "B"};
+    view.duringWrite = [&] {
+        view.duringWrite = nullptr;
+        link.DebuggerMessage(dkWritePLC, QString("B"));
+        // As a question's event loop would: the timer comes due meanwhile.
+        EXPECT_TRUE(WaitUntil([&] { return !link.Norvik_WritePLCTim.IsActive(); }));
+    };
+    link.DebuggerMessage(dkWritePLC, QString("A"));
+    ASSERT_TRUE(WaitUntil([&] { return view.calls.count("debug") == 2; }));
+    EXPECT_EQ(view.calls, QStringList({"front", "select A", "write", "written", "debug", "front", "select B", "write",
+                                       "written", "debug"}));
 }
 
 // A text of 9999 bytes fits a block; one of 10000 is not cut but refused,
