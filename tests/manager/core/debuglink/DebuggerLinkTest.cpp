@@ -2,8 +2,10 @@
 // process of its own (debugger_peer), over the real blocks and window
 // messages, with the real device channel leading to the simulated devices.
 #include "manager/core/debuglink/DebuggerLink.h"
+#include "manager/core/link/SerialLink.h"
 #include "tests/manager/core/link/LinkFixture.h"
 #include "tests/platform/runtime/PeerProcess.h"
+#include "tests/sim/PtyPort.h"
 #include "tests/support/TempProgramDir.h"
 
 #include "platform/messages/MessageWire.h"
@@ -133,6 +135,42 @@ TEST_F(DebuggerLinkTest, RequestTravelsToTheVonta3AndItsReplyBackAsUpperCaseHex)
         EXPECT_TRUE(r.checkOk);
         EXPECT_TRUE(TraceTexts().contains("Norvik_SendData"));
     }
+}
+
+// The same through a real pseudo-terminal with the serial transport, and a
+// manager whose link was created after another's (its handle is the one found).
+TEST_F(DebuggerLinkTest, RequestTravelsOverARealSerialPort)
+{
+    sim::Vonta3Device device;
+    device.SetDatagramHandler(MemoryReply);
+    sim::PtyPort pty(&device);
+    ASSERT_TRUE(pty.IsValid()) << pty.ErrorText().toStdString();
+    TSerialLink port;
+    port.SetPortName(pty.SlavePath());
+    port.SetBaudRate(TSerialLink::Vonta3BaudRate);
+    TReplyGatherer serialGatherer{&log};
+    serialGatherer.SetIntervalSource([] { return 20; });
+    TSendData serialChannel({&port, nullptr, nullptr}, &log, &serialGatherer, nullptr);
+    serialChannel.SetReplyTimeout(2000);
+    TDebuggerLink zambor(&serialChannel, &log);
+    ASSERT_TRUE(zambor.CreateSharedMemory());
+    QObject::connect(&serialChannel, &TSendData::OnReply, &serialChannel, [&](quint8 kind, const QByteArray &p) {
+        if (TDebuggerLink::IsDebuggerReply(TDeviceType::Vonta3, kind, p))
+            zambor.NotifyDebuggerData(p);
+    });
+    serialChannel.SetChannel(TDeviceType::Vonta3, TCommType::Serial, true);
+    ASSERT_TRUE(serialChannel.IsOpen()) << port.ErrorText().toStdString();
+
+    ASSERT_TRUE(norvik.start(DEBUGGER_PEER, {"norvik"}));
+    norvik.expect("window=");
+    EXPECT_EQ(norvik.expect("manager=").toULong(), zambor.WindowHandle());
+    norvik.send("register");
+    EXPECT_EQ(norvik.expect("sent="), "Sent");
+    norvik.send("request A30B00000002");
+    EXPECT_EQ(NextRecv(norvik), "1:A30B0000000212AB00FF");
+    ASSERT_EQ(device.RequestCount(), 1);
+    EXPECT_EQ(device.Received().first().kind, sim::Request::Kind::Datagram);
+    EXPECT_EQ(link.DebuggerHandle(), 0u); // the other manager was never registered with
 }
 
 // Several requests before the send timer runs all reach the device, in order.
