@@ -58,6 +58,12 @@ QSqlQuery Exec(const QSqlDatabase &db, const QString &statement, const QVariantL
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    if (values.isEmpty()) {
+        // Without values nothing is prepared: some servers prepare no DDL.
+        if (!q.exec(statement))
+            throw EDbError(QStringLiteral("%1: %2").arg(action, q.lastError().text()));
+        return q;
+    }
     if (!q.prepare(statement))
         throw EDbError(QStringLiteral("%1: %2").arg(action, q.lastError().text()));
     for (const QVariant &v : values)
