@@ -123,6 +123,7 @@ public:
     // The transfer tasks of the area reader and writer (not owned).
     void SetReader(IVonta3Reader *reader) { reader_ = reader; }
     void SetWriter(IVonta3Writer *writer) { writer_ = writer; }
+    bool HasAreaReader() const { return reader_ != nullptr; }
     void SetTempProjectFactory(TempProjectFactory factory) { projectFactory_ = std::move(factory); }
     // The temporary project file ("Temp\$Vonta3$.PR3" beside the program).
     static QString TempProjectFile();
