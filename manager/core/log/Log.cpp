@@ -1,12 +1,14 @@
 #include "manager/core/log/Log.h"
 
+#include "platform/text/Cp1250.h"
+#include "shared/dialogs/Msgdlg.h"
 #include "shared/util/HexText.h"
+#include "shared/util/TimeText.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QThread>
 
 namespace {
@@ -18,10 +20,7 @@ bool onMainThread()
 
 QByteArray encodeCp1250(const QString &text)
 {
-    QStringEncoder encoder("windows-1250");
-    if (!encoder.isValid())
-        return text.toLatin1();
-    return encoder.encode(text);
+    return platform::cp1250::encode(text);
 }
 
 } // namespace
@@ -30,6 +29,11 @@ TLog::TLog(ILogPane *messages, ILogPane *trace)
     : messages_(messages), trace_(trace), clock_([] { return QTime::currentTime(); }), encoder_(encodeCp1250),
       traceFile_(DefaultTraceFile())
 {
+}
+
+TLog::ErrorBox TLog::CzErrorBox()
+{
+    return [](const QString &text) { CzMessageDlg(text, CzError, CzOk); };
 }
 
 QString TLog::DefaultTraceFile()
@@ -42,7 +46,7 @@ QString TLog::DefaultTraceFile()
 
 QString TLog::StampedLine(const QString &text) const
 {
-    return clock_().toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" - ") + text;
+    return TimeText(clock_(), QStringLiteral(":"), QStringLiteral(".")) + QStringLiteral(" - ") + text;
 }
 
 void TLog::AddMessage(const QString &text, int kind)
