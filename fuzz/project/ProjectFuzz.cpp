@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QStandardItemModel tree;
     try {
-        TProject project(file, nullptr, &tree, nullptr, true);
+        TProjectContext context;
+        context.OpenDatabase = false;
+        TProject project(file, nullptr, &tree, nullptr, true, context);
         QStandardItemModel list;
         for (TProjectNode *node : project.Nodes()) {
             (void)node->GetFileName();

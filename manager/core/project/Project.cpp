@@ -1,5 +1,6 @@
 #include "manager/core/project/Project.h"
 
+#include "manager/core/db/ProjectDB.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/project/ArchiveNames.h"
 #include "manager/core/project/KernelVersions.h"
@@ -337,8 +338,15 @@ TProject::TProject(const QString &fileName, TLog *log, QStandardItemModel *tree,
         throw;
     }
     selectedArchive_ = ArchiveCurrentName;
-    if (context_.CreateDatabase)
-        database_ = context_.CreateDatabase(*this);
+    if (context_.OpenDatabase) {
+        try {
+            database_ = std::make_unique<TProjectDB>(fileName_);
+        } catch (const std::exception &e) {
+            // The project opens without its lists rather than not at all.
+            logError(QStringLiteral("Databázi projektu \"%1\" nelze otevřít: %2")
+                         .arg(TProjectDB::DatabaseFileFor(fileName_), QString::fromUtf8(e.what())));
+        }
+    }
 }
 
 void TProject::build(QStandardItem *root, const QString &folderName, const QString &parentFolder, bool existed)
@@ -577,13 +585,20 @@ bool TProject::SaveAs(const QString &newFileName)
     }
     // The to-do and material lists go with the project when the new place
     // has no database of that name yet.
-    const QString oldDb = QFileInfo(fileName_).absolutePath() + u'/' + QFileInfo(fileName_).completeBaseName() +
-                          QStringLiteral(".MDB");
-    const QString newDb = newFolder + u'/' + QFileInfo(target).completeBaseName() + QStringLiteral(".MDB");
+    const QString oldDb = TProjectDB::DatabaseFileFor(fileName_);
+    const QString newDb = TProjectDB::DatabaseFileFor(target);
     if (QFileInfo(oldDb).isFile() && !QFileInfo::exists(newDb) && !prjfiles::CopyFileAtomic(oldDb, newDb, &why))
         logError(QStringLiteral("Databázi projektu se nepodařilo zkopírovat do \"%1\": %2").arg(newDb, why));
     ini_ = std::move(newIni);
     fileName_ = target;
+    if (database_) {
+        database_.reset();
+        try {
+            database_ = std::make_unique<TProjectDB>(fileName_);
+        } catch (const std::exception &e) {
+            logError(QStringLiteral("Databázi projektu \"%1\" nelze otevřít: %2").arg(newDb, QString::fromUtf8(e.what())));
+        }
+    }
     return true;
 }
 

@@ -23,6 +23,7 @@
 
 class TLog;
 class TProject;
+class TProjectDB;
 
 // Device families (TDeviceType).
 enum TDeviceType : int { dtVonta3 = 0, dtMobr3 = 1, dtQOX01 = 2 };
@@ -174,20 +175,14 @@ public:
     TBckData(TProject &project, QStandardItem *parent);
 };
 
-// The project's database (to-do and material lists); opened last at
-// creation and closed with the project.
-class IProjectDatabase {
-public:
-    virtual ~IProjectDatabase() = default;
-};
-
 // What a project needs from the program around it.
 struct TProjectContext {
     // The "Data" folder beside the program (templates, version lists); empty
     // = the program's own.
     QString DataDir;
-    // Opens or creates the project's database; none = no database.
-    std::function<std::unique_ptr<IProjectDatabase>(TProject &)> CreateDatabase;
+    // Open (and create when missing) the project's database, the to-do and
+    // material lists beside the .PR3, as the last step of opening.
+    bool OpenDatabase = true;
     // Upper bound of the folder walk under "Ostatní složky".
     int OtherFoldersDepth = 8;
     int OtherFoldersMax = 2000;
@@ -237,7 +232,8 @@ public:
     const QString &DeviceTypeName() const { return deviceTypeName_; }
     bool InGroup() const { return inGroup_; }
     int DBObjIDX() const { return dbObjIdx_; }
-    IProjectDatabase *Database() const { return database_.get(); }
+    // None when OpenDatabase is off or the database could not be opened.
+    TProjectDB *Database() const { return database_.get(); }
     const TProjectContext &Context() const { return context_; }
 
     bool IsSaved() const { return true; }
@@ -304,7 +300,7 @@ private:
     QString deviceTypeName_;
     bool inGroup_;
     int dbObjIdx_ = -1;
-    std::unique_ptr<IProjectDatabase> database_;
+    std::unique_ptr<TProjectDB> database_;
     TProjectContext context_;
     bool constructed_ = false;
 };

@@ -2,13 +2,14 @@
 
 #include "platform/ini/IniDocument.h"
 #include "platform/ini/StoredDocument.h"
+#include "platform/locale/CzechFormats.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Cp1250.h"
 #include "platform/text/UpperCaseCz.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
@@ -42,12 +43,7 @@ QString setError(QString *error, const QString &text)
 
 } // namespace
 
-bool IsWindowsAbsolutePath(QStringView stored)
-{
-    if (stored.size() >= 2 && stored[1] == u':' && stored[0].isLetter())
-        return true;
-    return stored.startsWith(u"\\\\") || stored.startsWith(u"//");
-}
+bool IsWindowsAbsolutePath(QStringView stored) { return platform::IsWindowsAbsolutePath(stored); }
 
 QString FullPath(const QString &path)
 {
@@ -58,50 +54,14 @@ QString FullPath(const QString &path)
 
 QString ResolveStoredPath(const QString &baseFolder, QStringView stored)
 {
-    if (stored.isEmpty() || IsWindowsAbsolutePath(stored))
+    if (stored.isEmpty())
         return {};
-    QString normal = stored.toString();
-    normal.replace(u'\\', u'/');
-    QString path = normal.startsWith(u'/') ? QStringLiteral("/") : FullPath(baseFolder);
-    bool searching = true;
-    for (const QString &part : normal.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == QLatin1String("."))
-            continue;
-        if (part == QLatin1String("..")) {
-            path = QDir::cleanPath(path + QStringLiteral("/.."));
-            searching = QFileInfo(path).isDir();
-            continue;
-        }
-        const QString exact = path == QLatin1String("/") ? u'/' + part : path + u'/' + part;
-        if (!searching || QFileInfo::exists(exact)) {
-            path = exact;
-            continue;
-        }
-        QString found;
-        const QStringList entries =
-            QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-        for (const QString &e : entries)
-            if (platform::EqualsCz(e, part)) {
-                found = e;
-                break;
-            }
-        if (found.isEmpty()) {
-            searching = false;
-            path = exact;
-        } else {
-            path = path == QLatin1String("/") ? u'/' + found : path + u'/' + found;
-        }
-    }
-    return path;
+    return platform::ResolveStoredPath(FullPath(baseFolder), stored);
 }
 
 QString ExtractRelativePath(const QString &baseFolder, const QString &target)
 {
-    QString rel = QDir(FullPath(baseFolder)).relativeFilePath(FullPath(target));
-    if (rel == QLatin1String("."))
-        rel.clear();
-    rel.replace(u'/', u'\\');
-    return rel;
+    return platform::ExtractRelativePath(FullPath(baseFolder), FullPath(target));
 }
 
 QStringList SubFolders(const QString &folder)
@@ -225,45 +185,16 @@ bool RewriteIniSection(const QString &iniFile, const QString &section, const QLi
     return ok;
 }
 
-QString VersionDateText(const QDateTime &value)
-{
-    const QDate d = value.date();
-    const QTime t = value.time();
-    return QString::asprintf("%02d.%02d.%02d - %02d:%02d:%02d", d.day(), d.month(), d.year() % 100, t.hour(),
-                             t.minute(), t.second());
-}
+QString VersionDateText(const QDateTime &value) { return platform::FormatDateTime(u"dd.mm.yy - hh:nn:ss", value); }
 
-QString DefaultDateTimeText(const QDateTime &value)
-{
-    const QDate d = value.date();
-    const QTime t = value.time();
-    QString text = QString::asprintf("%02d.%02d.%04d", d.day(), d.month(), d.year());
-    if (t != QTime(0, 0))
-        text += QString::asprintf(" %02d:%02d:%02d", t.hour(), t.minute(), t.second());
-    return text;
-}
+QString DefaultDateTimeText(const QDateTime &value) { return platform::DateTimeToStr(value); }
 
-std::optional<QDateTime> ParseVersionDateText(QStringView text, int pivotYear)
+std::optional<QDateTime> ParseVersionDateText(QStringView text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})(?:\\s*-?\\s+|\\s+-?\\s*)(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
-    const auto m = re.match(text.toString());
-    if (!m.hasMatch())
-        return std::nullopt;
-    int year = m.captured(3).toInt();
-    if (m.capturedLength(3) == 2) {
-        if (pivotYear <= 0)
-            pivotYear = QDate::currentDate().year();
-        const int low = pivotYear - 50;
-        year += low / 100 * 100;
-        if (year < low)
-            year += 100;
-    }
-    const QDate date(year, m.captured(2).toInt(), m.captured(1).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return QDateTime(date, time);
+    QString plain = text.toString();
+    plain.replace(QStringLiteral(" - "), QStringLiteral(" "));
+    plain.remove(QStringLiteral(" -"));
+    return platform::ParseDateTime(plain);
 }
 
 } // namespace prjfiles

@@ -75,8 +75,8 @@ bool RewriteIniSection(const QString &iniFile, const QString &section,
 QString VersionDateText(const QDateTime &value);
 QString DefaultDateTimeText(const QDateTime &value);
 // Reads "dd.mm.yy hh:nn:ss" (two- or four-digit year; seconds optional) and
-// the same with " - " between date and time. Two-digit years fall within 50
-// years of the year given (the current year by default).
-std::optional<QDateTime> ParseVersionDateText(QStringView text, int pivotYear = 0);
+// the same with " - " between date and time, never by the locale. Two-digit
+// years fall within 50 years of today.
+std::optional<QDateTime> ParseVersionDateText(QStringView text);
 
 } // namespace prjfiles

@@ -214,8 +214,10 @@ bool TProjectGroup::MoveProject(int from, int to)
                 std::rotate(first + to, first + from, first + from + 1);
             const QList<QStandardItem *> node = groupItem_->takeRow(from);
             groupItem_->insertRow(to, node);
-            const QList<QStandardItem *> row = list_->takeRow(from);
-            list_->insertRow(to, row);
+            if (list_ && list_->rowCount() == n) {
+                const QList<QStandardItem *> row = list_->takeRow(from);
+                list_->insertRow(to, row);
+            }
         }
         if (QStandardItem *item = projects_[size_t(to)]->ProjectNode())
             item->setData(true, ExpandedRole);

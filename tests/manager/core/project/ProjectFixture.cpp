@@ -45,7 +45,7 @@ QString ProjectFixture::path(const QString &relative) const { return dir_.filePa
 
 QString ProjectFixture::copyFixture(const QString &fixture, const QString &relative) const
 {
-    QFile in(qEnvironmentVariable("KAVOR_SOURCE_DIR") + QStringLiteral("/tests/manager/core/project/fixtures/") + fixture);
+    QFile in(QStringLiteral(PROJECT_FIXTURES_DIR "/") + fixture);
     EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << fixture.toStdString();
     writeFile(relative, in.readAll());
     return path(relative);

@@ -2,6 +2,7 @@
 // the GSM part, device type changes, saving under another name.
 #include "ProjectFixture.h"
 
+#include "manager/core/db/ProjectDB.h"
 #include "manager/core/project/ArchiveNames.h"
 #include "outside/common/ZamborCommon.h"
 #include "shared/util/FileDate.h"
@@ -359,8 +360,10 @@ TEST_F(Projects, TemporaryProjectMovesUnderTheDeviceNodeAndLeavesWithIt)
 TEST_F(Projects, SaveAsSwitchesOnlyWhenTheCopySucceeded)
 {
     const QString file = makeProject("vonta3.PR3", true);
-    writeFile("Projekty/Stanice/Stanice.MDB", "db");
     TProject project(file, log_.get(), &tree_, nullptr, true, context());
+    ASSERT_TRUE(project.Database());
+    const QByteArray db = readFile("Projekty/Stanice/Stanice.MDB");
+    EXPECT_FALSE(db.isEmpty());
     const QString kernel = project.Jadro().GetFileName();
 
     writeFile("Soubor", "x"); // a file where the folder should be
@@ -377,7 +380,9 @@ TEST_F(Projects, SaveAsSwitchesOnlyWhenTheCopySucceeded)
     EXPECT_EQ(project.Jadro().RootPath(), "..\\Projekty\\Stanice\\Jadro\\");
     EXPECT_EQ(TIniFile(path("Jinde/Kopie.PR3")).ReadString("Jádro", "RootPath"), "..\\Projekty\\Stanice\\Jadro\\");
     EXPECT_EQ(TIniFile(file).ReadString("Jádro", "RootPath"), "Jadro\\");
-    EXPECT_EQ(readFile("Jinde/Kopie.MDB"), "db");
+    EXPECT_EQ(readFile("Jinde/Kopie.MDB"), db);
+    ASSERT_TRUE(project.Database());
+    EXPECT_EQ(project.Database()->FileName(), path("Jinde/Kopie.MDB"));
     project.SetName("Kopie");
     EXPECT_EQ(TIniFile(path("Jinde/Kopie.PR3")).ReadString("General", "ProjectName"), "Kopie");
     EXPECT_EQ(TIniFile(file).ReadString("General", "ProjectName"), "Po chybě");

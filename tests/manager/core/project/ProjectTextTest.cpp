@@ -89,17 +89,24 @@ TEST(ArchiveNames, MalformedNamesAndTexts)
                             "2004_02_30-09_05", "2004_02_03-24_00", "20x4_02_03-09_05", "<Aktuální>", "NeniArchiv"})
         EXPECT_FALSE(IsArchiveName(QString::fromUtf8(bad))) << bad;
     EXPECT_THROW(ArchiveNameToDateTime(u"2004_02_30-09_05"), EConvertError);
-    for (const char *bad : {"", "03.02.04", "32.01.04 - 10:00:00", "03.02.04 - 25:00:00", "3/2/04 10:00"})
+    for (const char *bad : {"", "03.02", "32.01.04 - 10:00:00", "03.02.04 - 25:00:00", "3/2/04 10:00"})
         EXPECT_THROW(ArchiveDisplayToDateTime(QString::fromUtf8(bad)), EConvertError) << bad;
 }
 
 TEST(ArchiveNames, TwoDigitYearsFallWithinFiftyYears)
 {
-    EXPECT_EQ(prjfiles::ParseVersionDateText(u"03.02.04 - 09:05:00", 2026)->date().year(), 2004);
-    EXPECT_EQ(prjfiles::ParseVersionDateText(u"31.12.99 - 23:59:00", 2026)->date().year(), 1999);
-    EXPECT_EQ(prjfiles::ParseVersionDateText(u"01.01.76 00:00:00", 2026)->date().year(), 1976);
-    EXPECT_EQ(prjfiles::ParseVersionDateText(u"01.01.75 00:00:00", 2026)->date().year(), 2075);
-    EXPECT_EQ(prjfiles::ParseVersionDateText(u"03.02.2004 09:05", 2026)->date().year(), 2004);
+    // Relative to today: 04 and 99 hold until 2049.
+    EXPECT_EQ(prjfiles::ParseVersionDateText(u"03.02.04 - 09:05:00")->date().year(), 2004);
+    EXPECT_EQ(prjfiles::ParseVersionDateText(u"31.12.99 - 23:59:00")->date().year(), 1999);
+    const int now = QDate::currentDate().year();
+    for (int yy = 0; yy < 100; yy += 7) {
+        const auto d = prjfiles::ParseVersionDateText(QString::asprintf("01.01.%02d 00:00:00", yy));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->date().year() % 100, yy);
+        EXPECT_GE(d->date().year(), now - 50);
+        EXPECT_LT(d->date().year(), now + 50);
+    }
+    EXPECT_EQ(prjfiles::ParseVersionDateText(u"03.02.2004 09:05")->date().year(), 2004);
 }
 
 TEST(KernelVersions, FindSection)
