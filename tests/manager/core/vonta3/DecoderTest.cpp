@@ -9,6 +9,7 @@
 #include "tests/manager/core/vonta3/Recorders.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -303,6 +304,33 @@ TEST(Vonta3VersionLists, FindSection)
     EXPECT_EQ(FindKernelVersionSection("1.50", ini), "Starsi");
     EXPECT_EQ(FindKernelVersionSection("abc", ini), "Starsi");
     EXPECT_EQ(FindKernelVersionSection("2,05", ini), "2.00");
+}
+
+TEST_F(Decoder, IdentificationOfAnotherDeviceMarksItAbsent)
+{
+    struct Row {
+        QString stored, incoming;
+        bool staysPresent;
+    } rows[] = {{"", "X", true}, {" ", "X", true}, {"A", "A", true}, {"A", "B", false}, {"A", " ", true}};
+    for (const Row &r : rows) {
+        model.SetPresent(false); // a fresh device: no identification text yet
+        model.SetPresent(true);
+        TVonta3_IDN idn;
+        idn.IdentificationText = r.stored;
+        model.SetIdentification(idn);
+        idn.IdentificationText = r.incoming;
+        model.SetIdentification(idn);
+        EXPECT_EQ(model.IsPresent(), r.staysPresent) << r.stored.toStdString() << "/" << r.incoming.toStdString();
+        EXPECT_EQ(model.Identification().IdentificationText, r.staysPresent ? r.incoming : QString());
+    }
+    // Absent already: a second SetPresent(false) still empties the list, fires nothing.
+    model.SetPresent(false);
+    QSignalSpy spy(&model, &TVonta3::OnPresentChanged);
+    channel.calls.clear();
+    model.SetPresent(false);
+    model.SetPresent(false);
+    EXPECT_EQ(channel.calls, (QStringList{"Clear", "Clear"}));
+    EXPECT_EQ(spy.count(), 0);
 }
 
 } // namespace
