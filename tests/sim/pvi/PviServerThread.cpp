@@ -4,9 +4,6 @@ namespace sim {
 
 PviServerThread::PviServerThread()
 {
-    thread_.start();
-    context_ = new QObject;
-    context_->moveToThread(&thread_);
     run([this] {
         server_ = new PviServer;
         vonta_ = new Vonta3Device;
@@ -24,14 +21,6 @@ PviServerThread::~PviServerThread()
         server_ = nullptr;
         vonta_ = nullptr;
     });
-    QMetaObject::invokeMethod(context_, [this] { delete context_; }, Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
-}
-
-void PviServerThread::run(const std::function<void()> &work)
-{
-    QMetaObject::invokeMethod(context_, work, Qt::BlockingQueuedConnection);
 }
 
 } // namespace sim

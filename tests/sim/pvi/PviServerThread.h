@@ -6,7 +6,8 @@
 #include "tests/sim/Vonta3Device.h"
 #include "tests/sim/pvi/PviServer.h"
 
-#include <QThread>
+#include "tests/sim/pvi/SimThread.h"
+
 #include <type_traits>
 
 namespace sim {
@@ -35,10 +36,9 @@ public:
     }
 
 private:
-    void run(const std::function<void()> &work);
+    void run(const std::function<void()> &work) { thread_.Run(work); }
 
-    QThread thread_;
-    QObject *context_ = nullptr;
+    SimThread thread_;
     PviServer *server_ = nullptr;
     Vonta3Device *vonta_ = nullptr;
     bool listening_ = false;

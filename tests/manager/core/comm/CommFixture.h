@@ -2,6 +2,7 @@
 // The real device channel with the communication-server and service
 // transports, a memory log and a recording status indicator.
 #include "manager/core/comm/QueueExt.h"
+#include "manager/core/comm/ServiceComm.h"
 #include "manager/core/link/ReplyGatherer.h"
 #include "manager/core/link/SendData.h"
 #include "manager/core/link/SerialLink.h"
@@ -44,9 +45,10 @@ protected:
     TLog log{&messagePane, &tracePane};
     TSerialLink serial;
     TMyQueueExt pelvak{&log};
+    TMyServiceComm service{&log};
     TReplyGatherer gatherer{&log};
     RecordingIndicator indicator;
-    TSendData channel{{&serial, &pelvak, nullptr}, &log, &gatherer, &indicator};
+    TSendData channel{{&serial, &pelvak, &service}, &log, &gatherer, &indicator};
 
     QList<Reply> replies;
     int lost = 0;
