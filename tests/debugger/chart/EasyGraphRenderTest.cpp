@@ -274,6 +274,66 @@ TEST(EasyGraphRender, ColumnSpansDrawTheSamePixelsAsEverySegment)
     }
 }
 
+// The sink sets vertical lines in the image itself: the same pixels as the
+// painter's line, through the clip, and only where the painter would draw
+// them alike.
+TEST(EasyGraphRender, PainterSinkVerticalLinesEqualThePainters)
+{
+    const QRect clip(QPoint(5, 4), QPoint(30, 20));
+    struct
+    {
+        QPoint from, to;
+    } const lines[] = {
+        {{10, 6}, {10, 15}},  {{11, 15}, {11, 6}},  {{12, 9}, {12, 9}},    {{13, 0}, {13, 40}},
+        {{14, 19}, {14, 25}}, {{5, 2}, {5, 8}},     {{30, 18}, {30, 18}},  {{4, 8}, {4, 12}},
+        {{31, 8}, {31, 12}},  {{16, -9}, {16, 3}},  {{17, 21}, {17, 90}},  {{18, 20}, {18, 20}},
+        {{19, 4}, {19, 4}},   {{20, 10}, {25, 10}}, {{21, 5}, {28, 19}},
+    };
+    auto paint = [&](bool sink, auto setup) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setClipRect(clip);
+        p.setPen(QPen(QColor(255, 0, 0), 0));
+        setup(p);
+        bool direct = false;
+        for (const auto &l : lines) {
+            if (sink) {
+                TEGPainterSink s(p);
+                direct = s.Direct();
+                s(TEGPenOp{TEGPenOpKind::Move, l.from.x(), l.from.y()});
+                s(TEGPenOp{TEGPenOpKind::Line, l.to.x(), l.to.y()});
+            } else {
+                p.drawLine(l.from, l.to);
+            }
+        }
+        p.end();
+        return std::pair(img, direct);
+    };
+    auto plain = [](QPainter &) {};
+    const auto [painted, unused] = paint(false, plain);
+    const auto [direct, isDirect] = paint(true, plain);
+    EXPECT_TRUE(isDirect);
+    EXPECT_EQ(direct, painted);
+    EXPECT_EQ(At(painted, 12, 9), Red); // a line of no length sets its pixel
+    // Not direct: antialiased, translucent, transformed, or another cap.
+    const std::function<void(QPainter &)> others[] = {
+        [](QPainter &p) { p.setRenderHint(QPainter::Antialiasing); },
+        [](QPainter &p) { p.setPen(QPen(QColor(255, 0, 0, 128), 0)); },
+        [](QPainter &p) { p.translate(1, 0); },
+        [](QPainter &p) {
+            QPen pen(QColor(255, 0, 0), 0);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+        },
+        [](QPainter &p) { p.setClipRegion(QRegion(5, 4, 5, 5) + QRegion(20, 10, 5, 5)); },
+    };
+    for (const auto &setup : others) {
+        EXPECT_FALSE(paint(true, setup).second);
+        EXPECT_EQ(paint(true, setup).first, paint(false, setup).first);
+    }
+}
+
 // The column spans point by point: the clip and column stages without the
 // dense path, the reference the dense path must equal operation for operation.
 std::vector<TEGPenOp> PointByPointSpans(const std::vector<TEGPoint> &pts, const TEGMapping &m)
