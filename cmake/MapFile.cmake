@@ -2,9 +2,9 @@
 # writes "<program>.map" from the program's own code symbols and line table,
 # in the layout the debug library's map file reader reads.
 #
-#   kavor_map_file(target)   writes the map file of one executable target
-#                            (callable from any folder; built with `all` and
-#                            before the target's tests that depend on it).
+#   kavor_map_file(target)   writes the map file of one executable target:
+#                            after each link when called in the target's own
+#                            folder, else as a target of its own built with `all`.
 #
 # Programs made with kavor_add_program that link shared_debug (directly or
 # through another library) get theirs without asking: at the end of the
@@ -27,6 +27,16 @@ function(kavor_map_file target)
         set(name ${target})
     endif()
     set(map ${dir}/${name}.map)
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    if(target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+        # In the target's own folder: after every link, so the map never lags.
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND kavor_mapgen $<TARGET_FILE:${target}> ${map} --objdump ${KAVOR_OBJDUMP}
+            COMMENT "Map file of ${target}"
+            VERBATIM)
+        add_dependencies(${target} kavor_mapgen)
+        return()
+    endif()
     add_custom_command(OUTPUT ${map}
         COMMAND kavor_mapgen $<TARGET_FILE:${target}> ${map} --objdump ${KAVOR_OBJDUMP}
         DEPENDS ${target} kavor_mapgen

@@ -43,7 +43,14 @@ struct TRegistry::Store {
     platform::StoredDocument<RegistryData> doc;
 };
 
-TRegistry::TRegistry(RootKey root) : root_(root), store_(std::make_unique<Store>(root)) {}
+// The folder is made on first use, so that the first write has a place.
+std::unique_ptr<TRegistry::Store> TRegistry::openStore(RootKey root)
+{
+    QDir().mkpath(platform::RegistryFolder());
+    return std::make_unique<Store>(root);
+}
+
+TRegistry::TRegistry(RootKey root) : root_(root), store_(openStore(root)) {}
 
 TRegistry::~TRegistry() = default;
 
@@ -52,7 +59,7 @@ void TRegistry::SetRootKey(RootKey root)
     CloseKey();
     if (root != root_) {
         root_ = root;
-        store_ = std::make_unique<Store>(root);
+        store_ = openStore(root);
     }
 }
 

@@ -75,6 +75,7 @@ public:
 
 private:
     struct Store;
+    static std::unique_ptr<Store> openStore(RootKey root);
     const platform::RegistryValue *find(const QString &name, int type) const;
     QString resolve(const QString &key) const;
     bool write(const QString &name, int kind, const QString &text, int number);

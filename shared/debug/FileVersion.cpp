@@ -2,6 +2,8 @@
 
 #include "shared/debug/Exceptions.h"
 
+#include "platform/version/VersionInfo.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -14,6 +16,29 @@ TJUXFileVersion::Reader &ReaderSeam()
 
 void TJUXFileVersion::SetReader(Reader reader) { ReaderSeam() = std::move(reader); }
 
+std::optional<TJUXVersionBlock> ReadVersionBlock(const QString &file)
+{
+    const std::optional<platform::VersionInfo> info = platform::VersionInfo::fromFile(file);
+    if (!info)
+        return std::nullopt;
+    TJUXVersionBlock b;
+    const auto f = info->fileVersion();
+    const auto p = info->productVersion();
+    b.fileVersionMS = (quint32(f[0]) << 16) | f[1];
+    b.fileVersionLS = (quint32(f[2]) << 16) | f[3];
+    b.productVersionMS = (quint32(p[0]) << 16) | p[1];
+    b.productVersionLS = (quint32(p[2]) << 16) | p[3];
+    // The string values of language 1033, code page 1252.
+    static const char *const names[] = {"Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",
+        "LegalCopyright", "LegalTrademarks", "OriginalFilename", "ProductName", "ProductVersion", "PrivateBuild", "SpecialBuild"};
+    for (const char *n : names) {
+        const QString name = QString::fromLatin1(n);
+        if (info->hasValue(QStringLiteral("040904E4"), name))
+            b.strings.insert(name, info->value(QStringLiteral("040904E4"), name));
+    }
+    return b;
+}
+
 void TJUXFileVersion::SetFileName(const QString &file)
 {
     if (file == fileName_ && !file.isEmpty())
@@ -23,8 +48,7 @@ void TJUXFileVersion::SetFileName(const QString &file)
     fileName_ = file;
     block_.reset();
     try {
-        if (ReaderSeam())
-            block_ = ReaderSeam()(file);
+        block_ = ReaderSeam() ? ReaderSeam()(file) : ReadVersionBlock(file);
     } catch (...) {
         fileName_.clear();
         throw EInOutError(QStringLiteral("Error on getting file informations : %1").arg(file));

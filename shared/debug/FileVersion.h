@@ -16,7 +16,7 @@ class TJUXFileVersion {
 public:
     // Reads the version block of a file: nullopt for a file without one;
     // raises for a file that cannot be read. The version layer installs its
-    // reader here; without one no file has version information.
+    // reader here; an empty one stands for ReadVersionBlock.
     using Reader = std::function<std::optional<TJUXVersionBlock>(const QString &file)>;
     static void SetReader(Reader reader);
 
@@ -39,6 +39,9 @@ private:
     QString fileName_;
     std::optional<TJUXVersionBlock> block_;
 };
+
+// The version block that the build writes into our programs.
+std::optional<TJUXVersionBlock> ReadVersionBlock(const QString &file);
 
 // "<major>.<minor>.<release>.<build>"; "0.0.0" for a file without version
 // information; the failure's message for a missing or unreadable file.

@@ -1,5 +1,7 @@
 #include "shared/debug/System.h"
 
+#include "platform/locale/CzechFormats.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/UpperCaseCz.h"
 #include "shared/debug/Exceptions.h"
 #include "shared/debug/FileVersion.h"
@@ -14,6 +16,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <arpa/inet.h>
@@ -34,14 +37,6 @@ std::unique_ptr<TJUXWindows> windowsObject;
 std::unique_ptr<TJUXApplication> applicationObject;
 const QString Unknown = QStringLiteral("<Unknown>");
 
-// Czech thousands separator.
-QString Grouped(quint64 v)
-{
-    QString digits = QString::number(v);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QChar(0x00A0));
-    return digits;
-}
 
 // The IPv4 addresses of the host name, waiting at most timeoutMs: a lookup
 // that hangs (no name service) is left behind and gives none.
@@ -110,10 +105,9 @@ quint64 ProcessVirtualBytes()
     return 0;
 }
 
-QString ProgramFolderOf(const QString &programPath)
+QString ProgramFolderOf()
 {
-    const QString env = qEnvironmentVariable("KAVOR_PROGRAM_DIR");
-    QString dir = env.isEmpty() ? QFileInfo(programPath).absolutePath() : QDir(env).absolutePath();
+    const QString dir = platform::ProgramDir();
     return dir.endsWith(u'/') ? dir : dir + u'/';
 }
 
@@ -141,7 +135,7 @@ void EndSession()
 }
 } // namespace
 
-QString MemoryText(quint64 bytes) { return Grouped(bytes / 1048576) + QStringLiteral(" MB"); }
+QString MemoryText(quint64 bytes) { return platform::FormatNumber(double(bytes / 1048576), 0) + QStringLiteral(" MB"); }
 
 QString MemoryLoadText(int percent) { return QString::number(percent) + QStringLiteral(" %"); }
 
@@ -240,14 +234,23 @@ void TJUXWindows::Refresh()
 
 TJUXWindows *TJUXWindows::Instance() { return windowsObject.get(); }
 
+QStringList MaskedEnvironment(const QStringList &environment)
+{
+    static const QRegularExpression secret(QStringLiteral("PASS|TOKEN|SECRET|KEY"), QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QString &e : environment) {
+        const qsizetype eq = e.indexOf(u'=');
+        out << ((eq > 0 && secret.match(e.left(eq)).hasMatch()) ? e.left(eq + 1) + QStringLiteral("***") : e);
+    }
+    return out;
+}
+
 QString TJUXApplication::WritableFolder(const QString &programFolder, const QString &programBaseName)
 {
-    const QFileInfo fi(programFolder);
     const QFileInfo ex(programFolder + QStringLiteral("Exceptions"));
-    if ((ex.isDir() && ex.isWritable()) || (!ex.exists() && fi.isDir() && fi.isWritable()))
+    if ((ex.isDir() && ex.isWritable()) || (!ex.exists() && platform::FolderWritable(programFolder)))
         return programFolder;
-    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + programBaseName + u'/';
-    return data;
+    return platform::UserDataDir(programBaseName) + u'/';
 }
 
 TJUXApplication::TJUXApplication(const QString &path, const QStringList &params, const QString &appTitle)
@@ -255,7 +258,7 @@ TJUXApplication::TJUXApplication(const QString &path, const QStringList &params,
     programPath = LongPathName(path);
     const QFileInfo fi(programPath);
     extension = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
-    folder = ProgramFolderOf(programPath);
+    folder = ProgramFolderOf();
     QDir up(folder);
     parentFolder = up.cdUp() ? (up.absolutePath().endsWith(u'/') ? up.absolutePath() : up.absolutePath() + u'/') : folder;
     version = VersionText(programPath);
@@ -372,7 +375,14 @@ void InstallJUXSessionHandler()
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager &) {
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager &manager) {
+            bool mayEnd = true;
+            if (TJUXWindows *w = TJUXWindows::Instance(); w && w->OnQueryEndSession)
+                w->OnQueryEndSession(mayEnd);
+            if (!mayEnd) {
+                manager.cancel();
+                return;
+            }
             // The session ends: the closing block is written now.
             if (TJUXApplication *app = TJUXApplication::Instance())
                 app->Log().SetActive(false);

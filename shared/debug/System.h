@@ -41,6 +41,10 @@ struct TJUXMemory {
 // From the text of /proc/meminfo and the process's own size.
 TJUXMemory MemoryFrom(const QByteArray &meminfo, quint64 processVirtualBytes);
 
+// The environment for a report that leaves the computer: the values of
+// names containing PASS, TOKEN, SECRET or KEY become "***".
+QStringList MaskedEnvironment(const QStringList &environment);
+
 class TJUXWindows {
 public:
     TJUXWindows();

@@ -48,6 +48,10 @@ void Device::sendReply(QByteArray frame)
         body[2] = static_cast<char>(static_cast<quint8>(body[2]) + 1); // another station's address
         frame = body + static_cast<char>(Sum(body));
     }
+    if (faults_.truncateNextReply > 0) {
+        frame.truncate(faults_.truncateNextReply);
+        faults_.truncateNextReply = 0;
+    }
     for (const QByteArray &extra : faults_.appendToNextReply)
         frame += extra;
     faults_.appendToNextReply.clear();

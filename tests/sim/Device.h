@@ -21,6 +21,7 @@ struct Faults {
     int corruptReplies = 0;     // the next n replies carry a wrong check byte
     int wrongAddressReplies = 0; // the next n datagram replies name another address
     int duplicateReplies = 0;   // the next n replies are sent twice, in one write
+    int truncateNextReply = 0;  // the next reply stops after this many bytes (silence mid-frame)
     int replyDelayMs = 0;       // every reply goes out this late
     QList<int> chunkSizes;      // replies written in chunks of these sizes (the last repeats)
     int chunkGapMs = 0;         // pause between two chunks

@@ -1,12 +1,16 @@
 #include "manager/core/log/Log.h"
 
+#include "platform/paths/Paths.h"
+
+#include "platform/text/Cp1250.h"
+#include "shared/dialogs/Msgdlg.h"
 #include "shared/util/HexText.h"
+#include "shared/util/TimeText.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QThread>
 
 namespace {
@@ -18,10 +22,7 @@ bool onMainThread()
 
 QByteArray encodeCp1250(const QString &text)
 {
-    QStringEncoder encoder("windows-1250");
-    if (!encoder.isValid())
-        return text.toLatin1();
-    return encoder.encode(text);
+    return platform::cp1250::encode(text);
 }
 
 } // namespace
@@ -32,17 +33,21 @@ TLog::TLog(ILogPane *messages, ILogPane *trace)
 {
 }
 
+TLog::ErrorBox TLog::CzErrorBox()
+{
+    return [](const QString &text) { CzMessageDlg(text, CzError, CzOk); };
+}
+
 QString TLog::DefaultTraceFile()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/Zambor/comm.log");
+    // The trace once went to a fixed file on the system drive; here it is the
+    // user's own state folder, never a shared one.
+    return platform::WindowsLocationDefault(u"c:\\comm.log");
 }
 
 QString TLog::StampedLine(const QString &text) const
 {
-    return clock_().toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" - ") + text;
+    return TimeText(clock_(), QStringLiteral(":"), QStringLiteral(".")) + QStringLiteral(" - ") + text;
 }
 
 void TLog::AddMessage(const QString &text, int kind)

@@ -44,8 +44,11 @@ public:
     void CommOff();
     bool IsCommOn() const { return commOn_; }
 
-    // The dialog that shows error lines; none by default.
+    // The dialog that shows error lines; none by default (the program sets
+    // CzErrorBox, tests a recorder).
     void SetErrorBox(ErrorBox box) { errorBox_ = std::move(box); }
+    // The Czech error box with the single button OK, waiting for the user.
+    static ErrorBox CzErrorBox();
     // Time stamps come from this clock (the current time by default).
     void SetClock(Clock clock) { clock_ = std::move(clock); }
     // The file the trace is mirrored to; an empty path writes no file.

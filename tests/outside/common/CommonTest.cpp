@@ -15,7 +15,7 @@ void put(const QString &file, const QByteArray &bytes)
     f.write(bytes);
 }
 
-class Files : public testing::Test {
+class CommonFiles : public testing::Test {
 protected:
     QString path(const char *n) const { return dir.filePath(QString::fromLatin1(n)); }
     QTemporaryDir dir;
@@ -23,7 +23,7 @@ protected:
 
 } // namespace
 
-TEST(Words, RawBytesHighFirstBothWays)
+TEST(CommonWords, RawBytesHighFirstBothWays)
 {
     const struct {
         quint16 value;
@@ -40,7 +40,7 @@ TEST(Words, RawBytesHighFirstBothWays)
     EXPECT_THROW(HexWordToMotorolaWord({}), EZamborCommon);
 }
 
-TEST(Bcd, TableIncludingInvalidNibblesAndLargeValues)
+TEST(CommonBcd, TableIncludingInvalidNibblesAndLargeValues)
 {
     const struct {
         quint8 bcd, value;
@@ -58,7 +58,7 @@ TEST(Bcd, TableIncludingInvalidNibblesAndLargeValues)
     EXPECT_EQ(Byte2BCD(255), 0x55);
 }
 
-TEST_F(Files, S19FileMissingEmptyCorruptAndGood)
+TEST_F(CommonFiles, S19FileMissingEmptyCorruptAndGood)
 {
     EXPECT_TRUE(GetDataFromS19File(path("missing.s19")).isEmpty());
     put(path("empty.s19"), {});
@@ -92,7 +92,7 @@ TEST_F(Files, S19FileMissingEmptyCorruptAndGood)
     EXPECT_THROW(MakeS19FileOfData(path("no/such/folder/a.s19"), "x"), EZamborCommon);
 }
 
-TEST_F(Files, KernelVersionAndDateFromTheHeader)
+TEST_F(CommonFiles, KernelVersionAndDateFromTheHeader)
 {
     MakeS19FileWithHeader(path("k.s19"), QByteArray(100, 'k'), KernelS19Header("2.10", "15.03.2012"));
     EXPECT_EQ(GetKernelVersionFromS19File(path("k.s19")), "2.10");
@@ -118,7 +118,7 @@ TEST_F(Files, KernelVersionAndDateFromTheHeader)
     EXPECT_THROW(KernelS19Header("2.10", "2012-03-15"), EZamborCommon);
 }
 
-TEST_F(Files, CfgAndGsmVersionsAtTheStartOfTheData)
+TEST_F(CommonFiles, CfgAndGsmVersionsAtTheStartOfTheData)
 {
     QByteArray cfg(64, '\0');
     cfg[Vonta3CfgLayout::StructVersion] = 3;
@@ -138,7 +138,7 @@ TEST_F(Files, CfgAndGsmVersionsAtTheStartOfTheData)
     EXPECT_THROW(GetGSMVersionFromS19File(path("missing.s19"), s, d, f), EZamborCommon);
 }
 
-TEST_F(Files, Qox01DataFilesKeepTheirBytes)
+TEST_F(CommonFiles, Qox01DataFilesKeepTheirBytes)
 {
     const QByteArray data("\x07\x00\x80\xFF\r\n", 6);
     SaveQOX01DataToFile(data, path("cfg.dat"));

@@ -46,9 +46,9 @@ struct RoundTrip {
     char endType;
 };
 
-class S19RoundTrip : public testing::TestWithParam<RoundTrip> {};
+class CommonS19RoundTrip : public testing::TestWithParam<RoundTrip> {};
 
-TEST_P(S19RoundTrip, WritesRecordKindByRangeAndReadsBack)
+TEST_P(CommonS19RoundTrip, WritesRecordKindByRangeAndReadsBack)
 {
     const RoundTrip c = GetParam();
     const QByteArray data = pattern(c.size, quint32(c.size));
@@ -71,14 +71,14 @@ TEST_P(S19RoundTrip, WritesRecordKindByRangeAndReadsBack)
     EXPECT_EQ(image.startAddress.value_or(99), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, S19RoundTrip,
+INSTANTIATE_TEST_SUITE_P(Sizes, CommonS19RoundTrip,
                          testing::Values(RoundTrip{0, '1', '9'}, RoundTrip{1, '1', '9'}, RoundTrip{16, '1', '9'},
                                          RoundTrip{17, '1', '9'}, RoundTrip{1024, '1', '9'},
                                          RoundTrip{65536, '1', '9'}, RoundTrip{65537, '2', '8'},
                                          RoundTrip{16 * 1024 * 1024, '2', '8'},
                                          RoundTrip{16 * 1024 * 1024 + 1, '3', '7'}));
 
-TEST(S19Writer, KnownLinesAndHeaderAndBase)
+TEST(CommonS19Writer, KnownLinesAndHeaderAndBase)
 {
     // Worked by hand: count 13 = 2 address + 16 data + 1 sum.
     const QByteArray text = FormatS19(QByteArray::fromHex("000102030405060708090A0B0C0D0E0F10"), "HDR");
@@ -95,7 +95,7 @@ TEST(S19Writer, KnownLinesAndHeaderAndBase)
     EXPECT_THROW(FormatS19("xy", {}, 0xFFFFFFFF), EZamborCommon);
 }
 
-TEST(S19Reader, AcceptsCaseLineEndsBlankLinesAndAllRecordKinds)
+TEST(CommonS19Reader, AcceptsCaseLineEndsBlankLinesAndAllRecordKinds)
 {
     const QByteArray s1 = rec("S1", "00004142");  // "AB" at 0
     const QByteArray s2 = rec("S2", "000002434445"); // "CDE" at 2
@@ -129,9 +129,9 @@ struct BadInput {
     int line;
 };
 
-class S19Bad : public testing::TestWithParam<BadInput> {};
+class CommonS19Bad : public testing::TestWithParam<BadInput> {};
 
-TEST_P(S19Bad, IsAnErrorNamingTheLine)
+TEST_P(CommonS19Bad, IsAnErrorNamingTheLine)
 {
     const BadInput c = GetParam();
     try {
@@ -147,7 +147,7 @@ const QByteArray goodS1 = "S1130000000102030405060708090A0B0C0D0E0F74";
 const QByteArray end9 = "S9030000FC";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, S19Bad,
+    Table, CommonS19Bad,
     testing::Values(
         BadInput{"bad checksum", "S1130000000102030405060708090A0B0C0D0E0F75\n" + end9, 1},
         BadInput{"short count", "S1120000000102030405060708090A0B0C0D0E0F74\n" + end9, 1},
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the independent srec_cat tool
 
-class SrecCat : public testing::Test {
+class CommonSrecCat : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -209,7 +209,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(SrecCat, FilesItWritesReadBackByteIdentical)
+TEST_F(CommonSrecCat, FilesItWritesReadBackByteIdentical)
 {
     struct Case {
         qsizetype size;
@@ -236,7 +236,7 @@ TEST_F(SrecCat, FilesItWritesReadBackByteIdentical)
     }
 }
 
-TEST_F(SrecCat, ReadsOurFilesBackByteIdentical)
+TEST_F(CommonSrecCat, ReadsOurFilesBackByteIdentical)
 {
     for (qsizetype size : {qsizetype(1), qsizetype(17), qsizetype(65536), qsizetype(65537), qsizetype(3000000)}) {
         SCOPED_TRACE(size);

@@ -64,7 +64,7 @@ struct EditorCase {
     std::function<bool(const QString &)> run;
 };
 
-class Editors : public testing::TestWithParam<EditorCase> {
+class OutsideEditors : public testing::TestWithParam<EditorCase> {
 protected:
     void SetUp() override
     {
@@ -90,7 +90,7 @@ protected:
 
 } // namespace
 
-TEST_P(Editors, OkWithAChangedByteWritesAndReportsTheChange)
+TEST_P(OutsideEditors, OkWithAChangedByteWritesAndReportsTheChange)
 {
     ModalAnswer answer([](QWidget *w) {
         TByteEditDialog *d = editorOf(w);
@@ -113,7 +113,7 @@ TEST_P(Editors, OkWithAChangedByteWritesAndReportsTheChange)
     }
 }
 
-TEST_P(Editors, StornoAndUnchangedOkLeaveTheFileAlone)
+TEST_P(OutsideEditors, StornoAndUnchangedOkLeaveTheFileAlone)
 {
     {
         ModalAnswer answer([](QWidget *w) {
@@ -142,7 +142,7 @@ TEST_P(Editors, StornoAndUnchangedOkLeaveTheFileAlone)
     EXPECT_EQ(mtime(file), beforeTime);
 }
 
-TEST_P(Editors, MissingOrCorruptFileIsAnErrorBoxAndFalse)
+TEST_P(OutsideEditors, MissingOrCorruptFileIsAnErrorBoxAndFalse)
 {
     for (const QByteArray &content : {QByteArray(), QByteArray("S1130000000102030405060708090A0B0C0D0E0F75\r\n")}) {
         if (content.isEmpty())
@@ -159,7 +159,7 @@ TEST_P(Editors, MissingOrCorruptFileIsAnErrorBoxAndFalse)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    All, Editors,
+    All, OutsideEditors,
     testing::Values(EditorCase{"EditCfg", true, [](const QString &f) { return Vonta3_EditCfg(f, "p.PR3", "Konfigurace", 0); }},
                     EditorCase{"EditGSM", true, [](const QString &f) { return Vonta3_EditGSM(f, "GSM"); }},
                     EditorCase{"ZalbeckVonta3", true, [](const QString &f) { return Zalbeck(f, "P", "Oblast", 0, 13); }},
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EditorCase{"ZalbeckQOX01", false, [](const QString &f) { return Zalbeck(f, "P", "Oblast", 2, 5); }}),
     [](const testing::TestParamInfo<EditorCase> &i) { return std::string(i.param.name); });
 
-TEST(EditCfg, ViewModeCannotChangeAnything)
+TEST(Vonta3EditCfg, ViewModeCannotChangeAnything)
 {
     kavor::test::TempProgramDir dir;
     const QString f = dir.programFile("cfg.s19");
@@ -187,7 +187,7 @@ TEST(EditCfg, ViewModeCannotChangeAnything)
     EXPECT_TRUE(answer.answered());
 }
 
-TEST(EditCfg, GsmCheckBoxAndCharacterColumnEditTheBytes)
+TEST(Vonta3EditCfg, GsmCheckBoxAndCharacterColumnEditTheBytes)
 {
     kavor::test::TempProgramDir dir;
     const QString f = dir.programFile("cfg.s19");
@@ -212,7 +212,7 @@ TEST(EditCfg, GsmCheckBoxAndCharacterColumnEditTheBytes)
     EXPECT_EQ(GetDataFromS19File(f).mid(16, 4), QByteArray("\x8Elu\x9D"));
 }
 
-TEST(GsmInCfg, OnOffAndEveryKindOfBadFile)
+TEST(Vonta3GsmInCfg, OnOffAndEveryKindOfBadFile)
 {
     kavor::test::TempProgramDir dir;
     MakeS19FileOfData(dir.programFile("on.s19"), cfgData(2, 1, Vonta3CfgLayout::FlagGsm | 0x04));
@@ -229,7 +229,7 @@ TEST(GsmInCfg, OnOffAndEveryKindOfBadFile)
     EXPECT_FALSE(Vonta3_GSM_In_CFG(""));
 }
 
-TEST(Converters, ConvertInPlaceOrSayHonestlyThatTheyCannot)
+TEST(Vonta3Converters, ConvertInPlaceOrSayHonestlyThatTheyCannot)
 {
     kavor::test::TempProgramDir dir;
     const QString f = dir.programFile("cfg.s19");

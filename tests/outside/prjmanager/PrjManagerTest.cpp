@@ -23,7 +23,7 @@ struct Call {
     bool mainThread;
 };
 
-class PrjManager : public testing::Test {
+class OutsidePrjManager : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -70,7 +70,7 @@ protected:
 
 } // namespace
 
-TEST_F(PrjManager, ProjectsJoinTheObjectOfTheirFolder)
+TEST_F(OutsidePrjManager, ProjectsJoinTheObjectOfTheirFolder)
 {
     const int a = add("Stanice A", project("Brno/A/A.PR3"));
     ASSERT_GE(a, 0);
@@ -93,7 +93,7 @@ TEST_F(PrjManager, ProjectsJoinTheObjectOfTheirFolder)
     EXPECT_EQ(add("Stanice B", project("Brno/B/B.PR3"), "Mobr03"), b);
 }
 
-TEST_F(PrjManager, UnusableArgumentsAreNotRegistered)
+TEST_F(OutsidePrjManager, UnusableArgumentsAreNotRegistered)
 {
     EXPECT_LT(PrjManager_AddProjectIntoObject(nullptr, "x.PR3", "Vonta03", 1), 0);
     EXPECT_LT(PrjManager_AddProjectIntoObject("P", nullptr, "Vonta03", 1), 0);
@@ -105,7 +105,7 @@ TEST_F(PrjManager, UnusableArgumentsAreNotRegistered)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM PrjProjects"), 1);
 }
 
-TEST_F(PrjManager, ShowObjectSelectsTheObjectOrListsAll)
+TEST_F(OutsidePrjManager, ShowObjectSelectsTheObjectOrListsAll)
 {
     const int a = add("A", project("x/A/A.PR3"));
     const int b = add("B", project("x/B/B.PR3"));
@@ -150,7 +150,7 @@ TEST_F(PrjManager, ShowObjectSelectsTheObjectOrListsAll)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(PrjManager, CallbackKindsArriveOnTheMainThreadAfterTheWindowIsGone)
+TEST_F(OutsidePrjManager, CallbackKindsArriveOnTheMainThreadAfterTheWindowIsGone)
 {
     const int a = add("Alfa", project("o/Alfa.PR3"));
     add("Beta", project("o/Beta.PR3"));
@@ -186,7 +186,7 @@ TEST_F(PrjManager, CallbackKindsArriveOnTheMainThreadAfterTheWindowIsGone)
     EXPECT_TRUE(calls[1].mainThread);
 }
 
-TEST_F(PrjManager, SqlServerFromItsSettingsFile)
+TEST_F(OutsidePrjManager, SqlServerFromItsSettingsFile)
 {
     EXPECT_EQ(PrjManager_SQLServer(), "");
     dir.writeFile("Zambor_PrjManager.ini", platform::cp1250::encode(QStringLiteral("[General]\r\nSQLServer=ŠKOLA\\SQLEXPRESS\r\n")));

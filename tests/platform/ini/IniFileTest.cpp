@@ -1,12 +1,14 @@
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1250.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/platform/ini/AsUnprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 namespace {
 
 using kavor::test::TempProgramDir;
+using kavor::test::asUnprivileged;
 
 // Code page 1250 bytes of a settings file as written on Windows, with the
 // oddities the profile functions must cope with.
@@ -320,15 +323,22 @@ TEST_F(IniFileTest, UnreadableFileGivesDefaultsAndIsNotWrittenOver)
 
 TEST_F(IniFileTest, FileWithoutReadPermissionIsNotWrittenOver)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+    // The folder may be written by anyone: only the unreadable file stops the write.
+    chmod(QFile::encodeName(dir.root()).constData(), 0755);
+    chmod(QFile::encodeName(dir.programDir()).constData(), 0777);
     dir.writeFile("Locked.INI", "[A]\r\nx=1\r\n");
     ASSERT_EQ(chmod(QFile::encodeName(path("Locked.INI")).constData(), 0200), 0);
-    TIniFile locked(path("Locked.INI"));
-    EXPECT_EQ(locked.ReadInteger("A", "x", 9), 9);
-    EXPECT_FALSE(locked.lastError().isEmpty());
-    EXPECT_FALSE(locked.WriteString("A", "y", "2"));
-    chmod(QFile::encodeName(path("Locked.INI")).constData(), 0600);
+    const QString file = path("Locked.INI");
+    const int result = asUnprivileged([&] {
+        TIniFile locked(file);
+        if (locked.ReadInteger("A", "x", 9) != 9 || locked.lastError().isEmpty())
+            return 1;
+        if (locked.WriteString("A", "y", "2") || locked.lastError().isEmpty())
+            return 2;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    chmod(QFile::encodeName(file).constData(), 0600);
     EXPECT_EQ(bytes("Locked.INI"), QByteArray("[A]\r\nx=1\r\n"));
 }
 

@@ -38,6 +38,11 @@ TEST_F(RegistryTest, FilesLiveInTheRegistryFolder)
     EXPECT_EQ(platform::RegistryFile(RootKey::HKEY_LOCAL_MACHINE), dir.registryDir() + "/HKEY_LOCAL_MACHINE.reg");
     qunsetenv("KAVOR_REGISTRY_DIR");
     EXPECT_EQ(platform::RegistryFolder(), dir.homeDir() + "/.config/kavor/registry");
+    {
+        TRegistry reg(RootKey::HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("Software\\Kavor", true)) << reg.lastError().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dir.homeDir() + "/.config/kavor/registry/HKEY_CURRENT_USER.reg"));
+    }
     qputenv("KAVOR_REGISTRY_DIR", dir.registryDir().toLocal8Bit());
 }
 

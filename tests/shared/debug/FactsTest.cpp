@@ -127,3 +127,11 @@ TEST(Facts, VersionText)
     EXPECT_EQ(VersionText(file), QStringLiteral("Error on getting file informations : %1").arg(file));
     TJUXFileVersion::SetReader({});
 }
+
+TEST(Facts, MaskedEnvironment)
+{
+    EXPECT_EQ(MaskedEnvironment({QStringLiteral("HOME=/home/a"), QStringLiteral("DB_PASSWORD=x=y"), QStringLiteral("api_token=t"),
+                  QStringLiteral("SSH_AUTH_SOCK=/run/s"), QStringLiteral("MONKEY=1")}),
+        (QStringList{QStringLiteral("HOME=/home/a"), QStringLiteral("DB_PASSWORD=***"), QStringLiteral("api_token=***"),
+            QStringLiteral("SSH_AUTH_SOCK=/run/s"), QStringLiteral("MONKEY=***")}));
+}

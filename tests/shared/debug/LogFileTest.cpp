@@ -194,7 +194,7 @@ TEST_F(LogFileTest, OversizedFileIsTrimmedOnLoad)
 TEST_F(LogFileTest, DeletedFileComesBackAndForeignBytesSurvive)
 {
     // The five bytes code page 1250 leaves undefined, in an earlier run's line.
-    const QByteArray foreign("# \x81\x83\x88\x90\x98 earlier\r\n", 22);
+    const QByteArray foreign("# \x81\x83\x88\x90\x98 earlier\r\n");
     QDir().mkpath(QFileInfo(FileName()).absolutePath());
     {
         QFile f(FileName());

@@ -1,6 +1,8 @@
 // The program's facts and day log as a program sees them: switches, the fatal
 // box, and the end of a session by SIGTERM.
+#include "shared/debug/Debug.h"
 #include "shared/debug/Exceptions.h"
+#include "shared/debug/FileVersion.h"
 #include "shared/debug/Global.h"
 #include "shared/debug/System.h"
 #include "tests/shared/debug/QtPrint.h"
@@ -11,6 +13,9 @@
 #include <QFile>
 #include <QTimer>
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 using kavor::test::TempProgramDir;
@@ -53,7 +58,7 @@ TEST(System, ReadOnlyProgramFolderFallsBackToUserData)
     QFile::setPermissions(dir.programFile(QStringLiteral("Exceptions")), QFile::ReadOwner);
     const QString fallback = TJUXApplication::WritableFolder(folder, QStringLiteral("Zambor"));
     if (::geteuid() != 0) {
-        EXPECT_EQ(fallback, dir.homeDir() + QStringLiteral("/.local/share/Zambor/"));
+        EXPECT_EQ(fallback, dir.homeDir() + QStringLiteral("/.local/share/kavor/Zambor/"));
     }
 }
 
@@ -105,4 +110,81 @@ TEST(System, SigtermWritesTheClosingBlock)
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines[lines.size() - 4].startsWith("# STOP APLIKACE v ")) << lines[lines.size() - 4].constData();
     DoneJUXSystem();
+}
+
+TEST(System, VersionOfThisProgram)
+{
+    // The build gives this test program the version block 2.1.0.57.
+    const QString exe = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(VersionText(exe), QStringLiteral("2.1.0.57"));
+    TJUXFileVersion v;
+    v.SetFileName(exe);
+    EXPECT_EQ(v.Value(QStringLiteral("CompanyName")), QStringLiteral("Kavor"));
+}
+
+// A crash signal and std::terminate each leave their line in the day log
+// before the process ends.
+TEST(SystemDeathTest, CrashAndTerminateAreLogged)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child keeps this test's folder
+    TempProgramDir dir;
+    const QString file = dir.programFile(QStringLiteral("Exceptions/c.except"));
+    auto start = [&] {
+        InitJUXSystem();
+        TJUXLogFile &log = TJUXApplication::Instance()->Log();
+        log.SetActive(false);
+        log.SetFileName(file);
+        log.SetActive(true);
+        CreateJUXDebug();
+    };
+    EXPECT_DEATH({ start(); ::raise(SIGSEGV); }, "");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().endsWith("# [ VYJIMKA  ] Program ukoncen signalem 11\r\n"));
+    f.close();
+
+    const std::function<void()> thrower = [] { throw EInOutError(QStringLiteral("konec")); };
+    EXPECT_DEATH({ start(); [&]() noexcept { thrower(); }(); }, "");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Typ          : EInOutError ( Exception )"));
+    EXPECT_TRUE(text.contains("Zprava       : konec"));
+    EXPECT_TRUE(text.contains("[ CHYBA  ] Program ukon\xE8" "en (std::terminate)"));
+    EXPECT_TRUE(text.contains("# STOP APLIKACE v "));
+}
+
+// Priorities in a child process, so that this one keeps its own.
+TEST(System, Priority)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TJUXApplication app(QCoreApplication::applicationFilePath(), {}, QStringLiteral("t"));
+        int code = app.GetPriority() == 2 ? 0 : 10;
+        app.SetPriority(1);
+        if (app.GetPriority() != 1)
+            code = 11;
+        bool refused = false;
+        try {
+            app.SetPriority(7);
+        } catch (const EOSError &) {
+            refused = true;
+        }
+        if (!refused)
+            code = 12;
+        // Back to normal: only a privileged process may raise the priority.
+        try {
+            app.SetPriority(2);
+            if (::geteuid() != 0)
+                code = 13;
+        } catch (const EOSError &) {
+            if (::geteuid() == 0)
+                code = 14;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

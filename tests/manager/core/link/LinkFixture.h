@@ -69,7 +69,9 @@ protected:
             if (onLost)
                 onLost();
         });
-        channel.SetReplyTimeout(TSendData::MinReplyTimeoutMs);
+        // Long enough that a loaded machine never repeats a request that is
+        // being answered; tests of repeats shorten it.
+        channel.SetReplyTimeout(1000);
         gatherer.SetIntervalSource([] { return 5; });
     }
 

@@ -15,6 +15,13 @@ QByteArray H(const char *hex)
     return QByteArray::fromHex(hex);
 }
 
+void runLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 const QString kDropped = QStringLiteral("Přijatý datagram zahozen (odpověď není na dotaz v odesílacím bufferu).");
 
 class SendData : public LinkFixture {};
@@ -36,6 +43,7 @@ TEST_F(SendData, ServiceRequestIsAnsweredMatchedAndDelivered)
 
 TEST_F(SendData, SilentDeviceIsRepeatedThenGivenUp)
 {
+    channel.SetReplyTimeout(TSendData::MinReplyTimeoutMs);
     for (quint8 maxTries : {TSendData::DefaultMaxTries, TSendData::LongOperationMaxTries}) {
         SCOPED_TRACE(int(maxTries));
         Open(TDeviceType::Vonta3);
@@ -61,6 +69,7 @@ TEST_F(SendData, SilentDeviceIsRepeatedThenGivenUp)
 
 TEST_F(SendData, DeviceAnsweringAfterTwoSilencesIsNotLost)
 {
+    channel.SetReplyTimeout(300);
     Open(TDeviceType::QOX01);
     qox.faults().silentRequests = 2;
     channel.Enqueue(TFrameKind::Qox01Frame, H("8060ff"));
@@ -202,6 +211,19 @@ TEST_F(SendData, MatchingTable)
     }
 }
 
+TEST_F(SendData, LateReplyAnswersTheRepeatAndTheSecondIsDropped)
+{
+    channel.SetReplyTimeout(200);
+    Open(TDeviceType::Vonta3);
+    vonta.faults().replyDelayMs = 300;
+    channel.Enqueue(TFrameKind::ServiceFrame, "s");
+    ASSERT_TRUE(WaitUntil([&] { return TraceCount(kDropped) == 1; }));
+    EXPECT_EQ(replies.size(), 1);
+    EXPECT_EQ(serial.writes.size(), 2);
+    EXPECT_EQ(lost, 0);
+    EXPECT_TRUE(channel.IsIdle());
+}
+
 TEST_F(SendData, LateReplyIsDropped)
 {
     Open(TDeviceType::Vonta3);
@@ -274,8 +296,31 @@ TEST_F(SendData, HandlersThatChangeTheChannelDuringAReply)
     }
 }
 
+TEST_F(SendData, ReplyHandledWhileAnErrorBoxWaits)
+{
+    Open(TDeviceType::Vonta3);
+    // The handler of the first reply shows a box: a nested event loop that
+    // lasts until the next reply has been handled inside it.
+    log.SetErrorBox([&](const QString &) { ASSERT_TRUE(WaitUntil([&] { return replies.size() == 2; })); });
+    bool boxShown = false;
+    onReply = [&](quint8, const QByteArray &) {
+        if (!boxShown) {
+            boxShown = true;
+            log.AddMessage(QStringLiteral("Chyba"), TLog::Error);
+        }
+    };
+    channel.Enqueue(TFrameKind::ServiceFrame, "s");
+    channel.Enqueue(TFrameKind::ServiceFrame, "g");
+    ASSERT_TRUE(WaitUntil([&] { return replies.size() == 2 && boxShown; }));
+    runLoopFor(3 * TSendData::MinReplyTimeoutMs);
+    EXPECT_EQ(serial.writes, (QList<QByteArray>{FrameE("s"), FrameE("g")}));
+    EXPECT_TRUE(channel.IsIdle());
+    EXPECT_EQ(lost, 0);
+}
+
 TEST_F(SendData, LossHandlerThatEmptiesTheList)
 {
+    channel.SetReplyTimeout(TSendData::MinReplyTimeoutMs);
     Open(TDeviceType::Vonta3);
     vonta.faults().lost = true;
     channel.Enqueue(TFrameKind::ServiceFrame, "s");
@@ -289,6 +334,7 @@ TEST_F(SendData, LossHandlerThatEmptiesTheList)
 
 TEST_F(SendData, HeldChannelSendsNothingAndIgnoresTimeouts)
 {
+    channel.SetReplyTimeout(TSendData::MinReplyTimeoutMs);
     Open(TDeviceType::QOX01);
     qox.faults().lost = true;
     channel.Enqueue(TFrameKind::Qox01Frame, "a");
@@ -298,9 +344,7 @@ TEST_F(SendData, HeldChannelSendsNothingAndIgnoresTimeouts)
     channel.SendNext();
     // Several time-outs pass without a send or a loss.
     const int before = indicator.timeouts;
-    QEventLoop loop;
-    QTimer::singleShot(TSendData::MinReplyTimeoutMs * 6, &loop, &QEventLoop::quit);
-    loop.exec();
+    runLoopFor(TSendData::MinReplyTimeoutMs * 6);
     EXPECT_EQ(serial.writes.size(), 1);
     EXPECT_EQ(indicator.timeouts, before);
     EXPECT_EQ(lost, 0);
@@ -324,6 +368,7 @@ TEST_F(SendData, TransmitResults)
 
 TEST_F(SendData, ShortWriteIsRepeatedByTheTimeout)
 {
+    channel.SetReplyTimeout(300);
     Open(TDeviceType::Vonta3);
     serial.shortWrites = 1;
     channel.Enqueue(TFrameKind::ServiceFrame, "s");

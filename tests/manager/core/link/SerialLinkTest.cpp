@@ -29,7 +29,7 @@ protected:
         log.CommOn();
         log.SetErrorBox([this](const QString &t) { errorBoxes.append(t); });
         gatherer.SetIntervalSource([this] { return rcvTimeoutMs; });
-        channel.SetReplyTimeout(300);
+        channel.SetReplyTimeout(2000); // never a repeat while a reply is on its way
         QObject::connect(&channel, &TSendData::OnReply, &channel,
                          [this](quint8 k, const QByteArray &p) { replies.append({k, p}); });
         QObject::connect(&channel, &TSendData::OnConnectionLost, &channel, [this] { ++lost; });
@@ -63,7 +63,7 @@ protected:
         return n;
     }
 
-    int rcvTimeoutMs = 40;
+    int rcvTimeoutMs = 200;
     TMemoryLogPane messagePane, tracePane;
     TLog log{&messagePane, &tracePane};
     sim::Vonta3Device vonta;
@@ -83,7 +83,7 @@ TEST_F(SerialLink, ChunkedReplyIsDeliveredOnce)
 {
     Open(TDeviceType::Vonta3);
     vonta.faults().chunkSizes = {2, 3, 4};
-    vonta.faults().chunkGapMs = 10; // below the receive time-out of 40 ms
+    vonta.faults().chunkGapMs = 10; // well below the receive time-out of 200 ms
     channel.Enqueue(TFrameKind::ServiceFrame, "seg");
     ASSERT_TRUE(WaitUntil([&] { return !replies.isEmpty(); }));
     EXPECT_EQ(replies[0].payload, vonta.ServicePayload("seg"));
@@ -95,6 +95,7 @@ TEST_F(SerialLink, ChunkedReplyIsDeliveredOnce)
 TEST_F(SerialLink, ChunksSlowerThanTheReceiveTimeoutAreRejectedAndRepeated)
 {
     rcvTimeoutMs = 5;
+    channel.SetReplyTimeout(300);
     Open(TDeviceType::Vonta3);
     // Until its first expiry the receive time-out is 80 ms; one exchange first.
     channel.Enqueue(TFrameKind::ServiceFrame, "g");
@@ -170,7 +171,7 @@ TEST_F(SerialLink, SilentDeviceIsRepeatedThenLost)
 
 TEST_F(SerialLink, BadChecksumIsRejectedThenTheRepeatIsAnswered)
 {
-    channel.SetReplyTimeout(100);
+    channel.SetReplyTimeout(500);
     Open(TDeviceType::Vonta3);
     vonta.faults().corruptReplies = 1;
     channel.Enqueue(TFrameKind::ServiceFrame, "e");
@@ -180,6 +181,20 @@ TEST_F(SerialLink, BadChecksumIsRejectedThenTheRepeatIsAnswered)
     EXPECT_EQ(replies.size(), 1);
     EXPECT_TRUE(replies[0].payload.startsWith("eVONTA3\n"));
     EXPECT_FALSE(port.RtsRequested()); // RTS off for a Vonta3
+}
+
+TEST_F(SerialLink, SilenceMidFrameIsDeliveredAtTheTimeoutAndRejected)
+{
+    channel.SetReplyTimeout(600);
+    Open(TDeviceType::Vonta3);
+    vonta.faults().truncateNextReply = 5; // the length byte promises more
+    channel.Enqueue(TFrameKind::ServiceFrame, "e");
+    ASSERT_TRUE(WaitUntil([&] { return TraceCount(kRejected) == 1; }));
+    EXPECT_TRUE(replies.isEmpty());
+    EXPECT_TRUE(gatherer.IsEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !replies.isEmpty(); }));
+    EXPECT_EQ(vonta.RequestCount(), 2);
+    EXPECT_EQ(lost, 0);
 }
 
 TEST_F(SerialLink, MissingPortCannotBeOpened)

@@ -1,6 +1,7 @@
 // The message log and the communication trace: line formats, the cut to the
 // newest lines, the error box, and the mirror file.
 #include "manager/core/log/Log.h"
+#include "tests/support/ModalAnswer.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -123,13 +124,27 @@ TEST_F(Log, UnwritableMirrorIsReportedOnceAndTheTraceGoesOn)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST(LogDefaults, CzechErrorBoxShowsTheBareText)
+{
+    TMemoryLogPane a, b;
+    TLog log(&a, &b);
+    log.SetTraceFile({});
+    log.SetErrorBox(TLog::CzErrorBox());
+    kavor::test::ModalAnswer answer(kavor::test::ModalAnswer::clickButton(QStringLiteral("OK")));
+    log.AddMessage(QStringLiteral("Port COM1 nelze otevřít"), TLog::Error);
+    EXPECT_TRUE(answer.answered());
+    EXPECT_TRUE(answer.seenText().contains(QStringLiteral("Port COM1 nelze otevřít")));
+    EXPECT_FALSE(answer.seenText().contains(QStringLiteral(" - Port")));
+    EXPECT_EQ(a.LineCount(), 1);
+}
+
 TEST(LogDefaults, TraceFileIsPerUser)
 {
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", "/home/someone/.state");
-    EXPECT_EQ(TLog::DefaultTraceFile(), QStringLiteral("/home/someone/.state/Zambor/comm.log"));
+    EXPECT_EQ(TLog::DefaultTraceFile(), QStringLiteral("/home/someone/.state/kavor/comm.log"));
     qunsetenv("XDG_STATE_HOME");
-    EXPECT_TRUE(TLog::DefaultTraceFile().endsWith(QStringLiteral("/.local/state/Zambor/comm.log")));
+    EXPECT_TRUE(TLog::DefaultTraceFile().endsWith(QStringLiteral("/.local/state/kavor/comm.log")));
     if (!saved.isEmpty())
         qputenv("XDG_STATE_HOME", saved);
     TMemoryLogPane a, b;

@@ -1,0 +1,79 @@
+// Frames built and checked per second, for the payload sizes of polling and of
+// area transfers.
+#include "manager/core/link/DeviceFrames.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray payload(int size)
+{
+    QByteArray p(size, '\0');
+    for (int i = 0; i < size; ++i)
+        p[i] = char(i * 37 + 11);
+    return p;
+}
+
+void BM_FrameE(benchmark::State &state)
+{
+    const QByteArray p = payload(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FrameE(p));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CheckReplyE(benchmark::State &state)
+{
+    QByteArray f = FrameE(payload(int(state.range(0))));
+    f[1] = 0x02;
+    f[f.size() - 1] = char(XorSum(f.left(f.size() - 1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckReplyE(f));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FrameAndCheckF(benchmark::State &state)
+{
+    const QByteArray p = payload(int(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray f = FrameF(7, p);
+        benchmark::DoNotOptimize(CheckReplyF(f));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CheckReplyCD(benchmark::State &state)
+{
+    QByteArray f = FrameAB(1, 2, 5, payload(int(state.range(0))));
+    f[0] = char(PlcDatagramReply);
+    f[2] = 1;
+    f[f.size() - 1] = char(ByteSum(f.left(f.size() - 1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckReplyCD(f, 1));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CompleteFrameLength(benchmark::State &state)
+{
+    const QByteArray f = FrameF(7, payload(200));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CompleteFrameLength(f));
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_DataCrc16(benchmark::State &state)
+{
+    const QByteArray p = payload(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DataCrc16(p));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_FrameE)->Arg(3)->Arg(255);
+BENCHMARK(BM_CheckReplyE)->Arg(3)->Arg(255);
+BENCHMARK(BM_FrameAndCheckF)->Arg(3)->Arg(1024);
+BENCHMARK(BM_CheckReplyCD)->Arg(3)->Arg(1024);
+BENCHMARK(BM_CompleteFrameLength);
+BENCHMARK(BM_DataCrc16)->Arg(1024)->Arg(65536);
+
+} // namespace
