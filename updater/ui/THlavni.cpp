@@ -1,5 +1,6 @@
 #include "updater/ui/THlavni.h"
 
+#include "platform/shell/Shell.h"
 #include "platform/text/UpperCaseCz.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/util/Shell.h"
@@ -29,7 +30,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -91,7 +91,7 @@ TQvtEnvironment TQvtEnvironment::Default()
     e.dataDir = QvtDataDir();
     e.windowExists = &TopLevelWindowExists;
     e.startProgram = [](const QString &program, const QStringList &arguments, const QString &folder) {
-        return QProcess::startDetached(program, arguments, folder);
+        return platform::startDetached(program, arguments, folder);
     };
     e.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     return e;

@@ -68,9 +68,10 @@ TEST(QvtComponentRows, RealVersionBlocksUnderBothLanguageKeys)
 {
     TempProgramDir dir;
     const QString app = dir.root() + QStringLiteral("/app");
-    QDir().mkpath(app + QStringLiteral("/bin"));
+    QDir().mkpath(app + QStringLiteral("/Bin"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VERINFO_CZECH), app + QStringLiteral("/czech.bin")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VERINFO_NEUTRAL), app + QStringLiteral("/bin/neutral.bin")));
+    // Stored as "bin\neutral.bin": found without case.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VERINFO_NEUTRAL), app + QStringLiteral("/Bin/Neutral.BIN")));
     const QString cwd = QDir::currentPath();
 
     const DefinitionFile def = DefinitionFile::fromBytes(fixture());
