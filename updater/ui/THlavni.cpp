@@ -273,7 +273,14 @@ bool THlavni::FormCreate(TSingleInstance *guard)
 
 void THlavni::clear() { OI_MemoForParams->clear(); }
 void THlavni::setText(const QString &text) { OI_MemoForParams->setPlainText(text); }
-void THlavni::activate() { TrayRestore(); }
+void THlavni::activate()
+{
+    // A later start only brings the window to the front; it starts no check.
+    showNormal();
+    raise();
+    activateWindow();
+    run_.minimized = false;
+}
 
 void THlavni::TimerAfterStartTimer()
 {
