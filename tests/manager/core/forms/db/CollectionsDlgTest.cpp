@@ -7,6 +7,7 @@
 #include "manager/core/forms/db/FormsCommon.h"
 #include "manager/core/forms/db/ListFrames.h"
 #include "tests/manager/core/forms/db/FormsFixture.h"
+#include "tests/manager/core/db/LoopbackPort.h"
 #include "tests/support/ModalAnswer.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTcpServer>
 
 using kavor::test::ModalAnswer;
 
@@ -250,12 +250,8 @@ TEST_F(CollectionsDlg, SelectModeShowsTheChoiceColumnAndCopiesIntoTheProject)
 
 TEST_F(FormsFixture, UnreachableServerIsNamedAndNothingOpens)
 {
-    int port = 0;
-    {
-        QTcpServer s;
-        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
-        port = s.serverPort();
-    }
+    const int port = kavor::test::ClosedLoopbackPort();
+    ASSERT_GT(port, 0);
     TCollectionsSettings s;
     s.driver = QStringLiteral("QPSQL");
     s.server = QStringLiteral("127.0.0.1");
