@@ -309,6 +309,8 @@ void TDlg_CommConfig::TypKomunikaceChange()
 
 void TDlg_CommConfig::StationNameChange()
 {
+    if (quiet_)
+        return;
     if (stationList().isEmpty()) {
         if (!isVisible())
             forcedReset_ = true;
@@ -343,6 +345,8 @@ void TDlg_CommConfig::StationNameChange()
 
 void TDlg_CommConfig::StationNameRS232Change()
 {
+    if (quiet_)
+        return;
     if (stationList().isEmpty()) {
         CzMessageDlg(kNoProjectMobr3, CzError, CzOk);
         return;
@@ -360,7 +364,6 @@ void TDlg_CommConfig::Pelvak_LocalClick()
 
 void TDlg_CommConfig::LoadSettings()
 {
-    loading_ = true;
     forcedReset_ = false;
     const TMainCommSettings stored = ReadMainCommSettings(
         mainSettingsFile_, {TypZarizeni->currentIndex(), TypKomunikace->currentIndex(), CB_PVI->isChecked(),
@@ -369,7 +372,11 @@ void TDlg_CommConfig::LoadSettings()
         const QSignalBlocker block(TypZarizeni);
         setIndexOrFirst(TypZarizeni, stored.typZarizeni);
     }
+    // The stations are read by the transport change at the end, once the
+    // lists are filled; the family change must not ask about them before.
+    quiet_ = true;
     TypZarizeniChange();
+    quiet_ = false;
     {
         const QSignalBlocker block(TypKomunikace);
         setIndexOrFirst(TypKomunikace, stored.typKomunikace);
@@ -384,7 +391,6 @@ void TDlg_CommConfig::LoadSettings()
     fillStations(StationNameRS232, shownStations_, remembered);
     NoProjectOpened->setVisible(shownStations_.isEmpty());
     TypKomunikaceChange();
-    loading_ = false;
 }
 
 TCommChoice TDlg_CommConfig::Choice() const

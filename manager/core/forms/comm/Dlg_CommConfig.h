@@ -107,5 +107,6 @@ private:
     // The load in code reset a stored Pelvak choice because no project is
     // open: that reset is not written back at start.
     bool forcedReset_ = false;
-    bool loading_ = false;
+    // Station handlers do nothing while set.
+    bool quiet_ = false;
 };
