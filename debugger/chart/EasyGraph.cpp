@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -592,6 +593,37 @@ void TEasyGraph::DrawGridAndNumbers(QPainter &p, const TEGPlotRect &plot, const 
 TEGPainterSink::TEGPainterSink(QPainter &p) : m_p(p)
 {
     m_lines.reserve(BatchSize);
+    // The direct path only where it sets the very pixels the painter would.
+    if (!p.isActive() || !p.device() || p.device()->devType() != QInternal::Image || !p.paintEngine() ||
+        p.paintEngine()->type() != QPaintEngine::Raster)
+        return;
+    auto *image = static_cast<QImage *>(p.device());
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const QPen pen = p.pen();
+    if (pen.style() != Qt::SolidLine || pen.widthF() != 0 || pen.capStyle() != Qt::SquareCap ||
+        pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity() ||
+        pen.color().alpha() != 255)
+        return;
+    if ((p.renderHints() & QPainter::Antialiasing) || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.opacity() != 1.0 || p.deviceTransform().type() != QTransform::TxNone)
+        return;
+    QRect clip = image->rect();
+    if (p.hasClipping()) {
+        const QRegion region = p.clipRegion();
+        if (region.rectCount() != 1)
+            return;
+        clip &= region.boundingRect();
+    }
+    // Writing must not detach the image from the buffer the painter fills.
+    if (clip.isEmpty() || !image->isDetached())
+        return;
+    m_bits = image->bits();
+    m_bytesPerLine = image->bytesPerLine();
+    m_clip = clip;
+    m_pixel = pen.color().rgba() | 0xff000000u;
 }
 
 TEGPainterSink::~TEGPainterSink()
@@ -606,6 +638,10 @@ void TEGPainterSink::operator()(const TEGPenOp &op)
     case TEGPenOpKind::Move:
         break;
     case TEGPenOpKind::Line:
+        if (m_bits && m_pen.x() == op.x) {
+            VerticalLine(op.x, m_pen.y(), op.y);
+            break;
+        }
         m_lines.push_back(QLine(m_pen, to));
         if (m_lines.size() >= BatchSize)
             Flush();
@@ -616,6 +652,17 @@ void TEGPainterSink::operator()(const TEGPenOp &op)
         break;
     }
     m_pen = to;
+}
+
+void TEGPainterSink::VerticalLine(int x, int y0, int y1)
+{
+    if (x < m_clip.left() || x > m_clip.right())
+        return;
+    const int top = std::max(std::min(y0, y1), m_clip.top());
+    const int bottom = std::min(std::max(y0, y1), m_clip.bottom());
+    uchar *row = m_bits + qsizetype(top) * m_bytesPerLine + qsizetype(x) * 4;
+    for (int y = top; y <= bottom; ++y, row += m_bytesPerLine)
+        *reinterpret_cast<quint32 *>(row) = m_pixel;
 }
 
 void TEGPainterSink::Flush()

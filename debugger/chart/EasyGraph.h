@@ -23,7 +23,11 @@ class TEGLegendList;
 class TEasyGraph;
 
 // Draws pen operations with a painter, every line on its own (a polyline
-// would leave out pixels at its joins).
+// would leave out pixels at its joins). When the painter draws aliased, opaque
+// and untransformed into an image through a rectangular clip (the chart's own
+// render), vertical lines, which are most lines of a dense series, are set in
+// the image's rows directly: an aliased vertical line covers exactly the
+// pixels from one end to the other.
 class TEGPainterSink
 {
 public:
@@ -33,12 +37,21 @@ public:
     TEGPainterSink &operator=(const TEGPainterSink &) = delete;
     void operator()(const TEGPenOp &op);
     void Flush();
+    // Whether vertical lines go straight into the image.
+    bool Direct() const { return m_bits != nullptr; }
 
 private:
+    void VerticalLine(int x, int y0, int y1);
+
     static constexpr qsizetype BatchSize = 4096;
     QPainter &m_p;
     QPoint m_pen;
     QVector<QLine> m_lines;
+    // The image's pixels, row length and clip (inclusive) of the direct path.
+    uchar *m_bits = nullptr;
+    qsizetype m_bytesPerLine = 0;
+    QRect m_clip;
+    quint32 m_pixel = 0;
 };
 
 enum TBgStyle { bgsSolid, bgsLineHoriz, bgsLineVert, bgsImageStretch, bgsImageTile };

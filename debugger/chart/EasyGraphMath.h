@@ -198,6 +198,7 @@ public:
     }
 
 private:
+    template <class> friend class TSpanStage;
     static constexpr double Margin = 4;
     bool Inside(double x, double y) const { return x >= m_l && x <= m_r && y >= m_t && y <= m_b; }
     [[gnu::always_inline]] void Emit(TEGPenOpKind kind, double x, double y)
@@ -252,6 +253,7 @@ public:
     }
 
 private:
+    template <class> friend class TSpanStage;
     // Drops the rows equal to the one before them (the first against the entry row).
     int Distinct(int *ys) const
     {
@@ -273,6 +275,148 @@ inline size_t LowerBoundX(const TEGPoint *pts, size_t n, double x)
     return size_t(std::lower_bound(pts, pts + n, x, [](const TEGPoint &p, double v) { return p.X < v; }) - pts);
 }
 
+// Clipping and column merging in one, with a dense path for the common run:
+// the pen inside the box and the next points inside it and in the pen's pixel
+// column. Such a run only widens the column's span, so it is reduced to the
+// lowest, highest and last point and handed to the column stage at once;
+// every other point goes through both stages, so the operations are exactly
+// theirs. The mapping is monotonic (a difference and a product by a positive
+// scale, both rounded to nearest), so the extreme rows are those of the
+// extreme values, and the points of one column are those up to the last X
+// that still rounds into it.
+template <class Sink> class TSpanStage
+{
+public:
+    TSpanStage(const TEGPlotRect &plot, Sink &sink) : m_columns(sink), m_clip(plot, m_columns) {}
+    void MoveTo(double x, double y) { m_clip.MoveTo(x, y); }
+    void LineTo(double x, double y) { m_clip.LineTo(x, y); }
+    void Pixel(double x, double y) { m_clip.Pixel(x, y); }
+
+    // LineTo for each of the points p .. end - 1 (sorted by X), mapped by
+    // (X - x0) * kx and -((Y - y0) * ky) like every other point; kx, ky > 0.
+    void LineRun(const TEGPoint *p, const TEGPoint *end, double x0, double kx, double y0, double ky)
+    {
+        m_x0 = x0;
+        m_kx = kx;
+        m_y0 = y0;
+        m_ky = ky;
+        while (p < end) {
+            if (m_clip.m_penAtCur && m_columns.m_open) {
+                const double column = double(m_columns.m_x - m_clip.m_ox);
+                const TEGPoint *q = p;
+                double lastX;
+                // In a column at least one pixel inside the box's right edge
+                // every X up to lastX is inside the box too.
+                if (column <= m_clip.m_r - 1 && ColumnEnd(column, lastX))
+                    q = DenseRun(p, end, lastX);
+                if (q == p)
+                    q = CheckedRun(p, end, column);
+                p = q;
+                if (p == end)
+                    break;
+            }
+            m_clip.LineTo(MapX(p->X), MapY(p->Y));
+            ++p;
+        }
+    }
+
+private:
+    // EGRound for values well inside +-2^51.
+    static double RoundSmall(double v)
+    {
+        constexpr double Magic = 6755399441055744.0;
+        return (v + Magic) - Magic;
+    }
+    double MapX(double x) const { return (x - m_x0) * m_kx; }
+    double MapY(double y) const { return -((y - m_y0) * m_ky); }
+
+    // A value of X that still maps into the column, as large as a few steps
+    // from the inverse mapping find; false if none was found.
+    bool ColumnEnd(double column, double &x) const
+    {
+        auto in = [&](double v) { return RoundSmall(MapX(v)) <= column; };
+        x = m_x0 + (column + 0.5) / m_kx;
+        if (!std::isfinite(x))
+            return false;
+        constexpr int MaxSteps = 8;
+        if (in(x)) {
+            for (int i = 0; i < MaxSteps; ++i) {
+                const double next = std::nextafter(x, HUGE_VAL);
+                if (!in(next))
+                    break;
+                x = next;
+            }
+            return true;
+        }
+        for (int i = 0; i < MaxSteps; ++i) {
+            x = std::nextafter(x, -HUGE_VAL);
+            if (in(x))
+                return true;
+        }
+        return false;
+    }
+
+    // The points from p with X up to lastX, when all of them lie inside the
+    // box's rows: merged into the column; returns the first point after them,
+    // or p when nothing was merged.
+    const TEGPoint *DenseRun(const TEGPoint *p, const TEGPoint *end, double lastX)
+    {
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        const TEGPoint *q = p;
+        for (; q < end && q->X <= lastX; ++q) {
+            lo = q->Y < lo ? q->Y : lo;
+            hi = q->Y > hi ? q->Y : hi;
+        }
+        if (q == p)
+            return p;
+        // Rows grow downwards: the highest value has the smallest row.
+        const double top = MapY(hi), bottom = MapY(lo);
+        if (!(top >= m_clip.m_t && bottom <= m_clip.m_b))
+            return p;
+        Merge(top, bottom, q - 1, size_t(q - p));
+        return q;
+    }
+
+    // Point by point, for runs that leave the box's rows: merges the points
+    // from p that lie inside the box and in the column; returns the first
+    // point that does not.
+    const TEGPoint *CheckedRun(const TEGPoint *p, const TEGPoint *end, double column)
+    {
+        const double l = m_clip.m_l, t = m_clip.m_t, r = m_clip.m_r, b = m_clip.m_b;
+        double top = HUGE_VAL, bottom = -HUGE_VAL;
+        const TEGPoint *q = p;
+        for (; q < end; ++q) {
+            const double ox = MapX(q->X), oy = MapY(q->Y);
+            if (!(ox >= l && ox <= r && oy >= t && oy <= b) || RoundSmall(ox) != column)
+                break;
+            top = oy < top ? oy : top;
+            bottom = oy > bottom ? oy : bottom;
+        }
+        if (q != p)
+            Merge(top, bottom, q - 1, size_t(q - p));
+        return q;
+    }
+
+    // What the column stage would have made of count Line operations inside
+    // the column, the last one to *last.
+    void Merge(double top, double bottom, const TEGPoint *last, size_t count)
+    {
+        const int oy0 = m_clip.m_oy;
+        const double lastX = MapX(last->X), lastY = MapY(last->Y);
+        auto &c = m_columns;
+        c.m_min = std::min(c.m_min, oy0 + int(RoundSmall(top)));
+        c.m_max = std::max(c.m_max, oy0 + int(RoundSmall(bottom)));
+        c.m_last = oy0 + int(RoundSmall(lastY));
+        c.m_count += count;
+        m_clip.m_x = lastX;
+        m_clip.m_y = lastY;
+    }
+
+    TColumnStage<Sink> m_columns;
+    TClipStage<TColumnStage<Sink>> m_clip;
+    double m_x0 = 0, m_kx = 1, m_y0 = 0, m_ky = 1;
+};
+
 template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const TEGMapping &m, Stage &stage)
 {
     if (n == 0)
@@ -281,32 +425,37 @@ template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const 
     auto ox = [&](double x) { return (x - x0) * kx; };
     auto oy = [&](double y) { return -((y - y0) * ky); };
     const double xmin = m.vis.XMin, xmax = m.vis.XMax;
-    // Only the last point left of the view can start the line.
+    // i: the first point at or right of XMin; end: the first right of XMax.
     size_t i = LowerBoundX(pts, n, xmin);
-    if (i > 0)
-        --i;
+    const size_t end = size_t(
+        std::upper_bound(pts + i, pts + n, xmax, [](double v, const TEGPoint &p) { return v < p.X; }) - pts);
     bool started = false;
-    for (; i < n; ++i) {
-        const TEGPoint &p = pts[i];
-        if (p.X < xmin) {
-            if (i + 1 < n && pts[i + 1].X > xmin) {
-                stage.MoveTo(ox(p.X), oy(p.Y));
-                started = true;
-            }
-        } else if (p.X > xmax) {
-            if (started)
-                stage.LineTo(ox(p.X), oy(p.Y));
-            break;
-        } else {
-            if (n == 1)
-                stage.Pixel(ox(p.X), oy(p.Y));
-            else if (!started)
-                stage.MoveTo(ox(p.X), oy(p.Y));
-            else
-                stage.LineTo(ox(p.X), oy(p.Y));
+    // Only the last point left of the view can start the line, and only when
+    // a point right of XMin follows it.
+    if (i > 0 && i < n && pts[i].X > xmin) {
+        stage.MoveTo(ox(pts[i - 1].X), oy(pts[i - 1].Y));
+        started = true;
+    }
+    if (i < end) {
+        if (n == 1) {
+            stage.Pixel(ox(pts[0].X), oy(pts[0].Y));
+            return;
+        }
+        if (!started) {
+            stage.MoveTo(ox(pts[i].X), oy(pts[i].Y));
             started = true;
+            ++i;
+        }
+        if constexpr (requires { stage.LineRun(pts, pts, x0, kx, y0, ky); }) {
+            stage.LineRun(pts + i, pts + end, x0, kx, y0, ky);
+        } else {
+            for (; i < end; ++i)
+                stage.LineTo(ox(pts[i].X), oy(pts[i].Y));
         }
     }
+    // On to the first point right of the view.
+    if (started && end < n)
+        stage.LineTo(ox(pts[end].X), oy(pts[end].Y));
 }
 
 } // namespace egdetail
@@ -322,9 +471,8 @@ void DrawLineSeries(const TEGPoint *pts, size_t n, const TEGMapping &m, bool col
     if (!m.plot.IsUsable() || !(m.vis.Width() > 0) || !(m.vis.Height() > 0))
         return;
     if (columnSpans) {
-        egdetail::TColumnStage<Sink> columns(sink);
-        egdetail::TClipStage<egdetail::TColumnStage<Sink>> clip(m.plot, columns);
-        egdetail::WalkLineSeries(pts, n, m, clip);
+        egdetail::TSpanStage<Sink> spans(m.plot, sink);
+        egdetail::WalkLineSeries(pts, n, m, spans);
     } else {
         egdetail::TClipStage<Sink> clip(m.plot, sink);
         egdetail::WalkLineSeries(pts, n, m, clip);

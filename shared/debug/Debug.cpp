@@ -3,10 +3,10 @@
 #include "platform/registry/Registry.h"
 #include "shared/debug/Exceptions.h"
 #include "shared/debug/System.h"
+#include "shared/util/Shell.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 #include <csignal>
 #include <cstring>
@@ -204,21 +204,14 @@ int SendJUXMail(const TJUXMail &mail)
 {
     if (MailerSeam())
         return MailerSeam()(mail);
-    QString command = qEnvironmentVariable("KAVOR_MAIL_COMMAND");
-    if (command.isEmpty())
-        command = QStringLiteral("xdg-email");
-    QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), mail.subject, QStringLiteral("--body"), mail.body};
-    for (const QString &a : mail.attachments)
-        args << QStringLiteral("--attach") << a;
-    if (!mail.to.isEmpty())
-        args << mail.to;
-    QProcess p;
-    p.start(command, args);
-    if (!p.waitForStarted(10000))
-        return -1;
-    if (!p.waitForFinished(60000))
-        return -2;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+    // The keyed mail request of the utility routines.
+    QMap<QString, QString> request;
+    request.insert(QStringLiteral("to"), mail.to);
+    request.insert(QStringLiteral("subject"), mail.subject);
+    request.insert(QStringLiteral("body"), mail.body);
+    for (int i = 0; i < mail.attachments.size(); ++i)
+        request.insert(QStringLiteral("attachment%1").arg(i), mail.attachments[i]);
+    return SendMapiMail(nullptr, request);
 }
 
 void SetJUXReportAddress(const QString &address)
@@ -538,10 +531,16 @@ void CreateJUXDebug()
     debugObject->SetActive(true);
     NoteCrashPath();
     std::set_terminate(OnTerminate);
+    // A stack of its own, so that a stack overflow still gets its line.
+    static char altStack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    ::sigaltstack(&ss, nullptr);
     struct sigaction sa{};
     sa.sa_handler = OnCrashSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
+    sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
         ::sigaction(sig, &sa, nullptr);
 }

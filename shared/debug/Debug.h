@@ -77,9 +77,8 @@ struct TJUXMail {
     QString to, subject, body;
     QStringList attachments;
 };
-// Returns 0 on success. The default runs the mail command (the environment's
-// KAVOR_MAIL_COMMAND, else xdg-email) with --subject, --body, --attach per
-// file and the address, without a shell.
+// Returns 0 on success (a Simple MAPI result otherwise). The default hands
+// the mail to the utility routines' mail program (SendMapiMail).
 using TJUXMailer = std::function<int(const TJUXMail &)>;
 TJUXMailer SetJUXMailer(TJUXMailer mailer);
 int SendJUXMail(const TJUXMail &mail);

@@ -1,5 +1,6 @@
 #include "shared/debug/LogFile.h"
 
+#include "platform/locale/CzechFormats.h"
 #include "platform/text/Cp1250.h"
 
 #include <QDir>
@@ -114,8 +115,8 @@ QString TJUXLogFile::LevelText(int level)
 
 QString TJUXLogFile::DateTimeText(const QDateTime &t)
 {
-    // Czech short date and long time, whatever the locale.
-    return t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    // Czech short date and long time, whatever the locale; the time also at midnight.
+    return platform::DateToStr(t.date()) + u' ' + platform::TimeToStr(t.time());
 }
 
 QString TJUXLogFile::Prefix(int level, const QDateTime &t)

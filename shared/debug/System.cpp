@@ -1,5 +1,7 @@
 #include "shared/debug/System.h"
 
+#include "platform/locale/CzechFormats.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/UpperCaseCz.h"
 #include "shared/debug/Exceptions.h"
 #include "shared/debug/FileVersion.h"
@@ -35,14 +37,6 @@ std::unique_ptr<TJUXWindows> windowsObject;
 std::unique_ptr<TJUXApplication> applicationObject;
 const QString Unknown = QStringLiteral("<Unknown>");
 
-// Czech thousands separator.
-QString Grouped(quint64 v)
-{
-    QString digits = QString::number(v);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QChar(0x00A0));
-    return digits;
-}
 
 // The IPv4 addresses of the host name, waiting at most timeoutMs: a lookup
 // that hangs (no name service) is left behind and gives none.
@@ -111,10 +105,9 @@ quint64 ProcessVirtualBytes()
     return 0;
 }
 
-QString ProgramFolderOf(const QString &programPath)
+QString ProgramFolderOf()
 {
-    const QString env = qEnvironmentVariable("KAVOR_PROGRAM_DIR");
-    QString dir = env.isEmpty() ? QFileInfo(programPath).absolutePath() : QDir(env).absolutePath();
+    const QString dir = platform::ProgramDir();
     return dir.endsWith(u'/') ? dir : dir + u'/';
 }
 
@@ -142,7 +135,7 @@ void EndSession()
 }
 } // namespace
 
-QString MemoryText(quint64 bytes) { return Grouped(bytes / 1048576) + QStringLiteral(" MB"); }
+QString MemoryText(quint64 bytes) { return platform::FormatNumber(double(bytes / 1048576), 0) + QStringLiteral(" MB"); }
 
 QString MemoryLoadText(int percent) { return QString::number(percent) + QStringLiteral(" %"); }
 
@@ -254,12 +247,10 @@ QStringList MaskedEnvironment(const QStringList &environment)
 
 QString TJUXApplication::WritableFolder(const QString &programFolder, const QString &programBaseName)
 {
-    const QFileInfo fi(programFolder);
     const QFileInfo ex(programFolder + QStringLiteral("Exceptions"));
-    if ((ex.isDir() && ex.isWritable()) || (!ex.exists() && fi.isDir() && fi.isWritable()))
+    if ((ex.isDir() && ex.isWritable()) || (!ex.exists() && platform::FolderWritable(programFolder)))
         return programFolder;
-    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + programBaseName + u'/';
-    return data;
+    return platform::UserDataDir(programBaseName) + u'/';
 }
 
 TJUXApplication::TJUXApplication(const QString &path, const QStringList &params, const QString &appTitle)
@@ -267,7 +258,7 @@ TJUXApplication::TJUXApplication(const QString &path, const QStringList &params,
     programPath = LongPathName(path);
     const QFileInfo fi(programPath);
     extension = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
-    folder = ProgramFolderOf(programPath);
+    folder = ProgramFolderOf();
     QDir up(folder);
     parentFolder = up.cdUp() ? (up.absolutePath().endsWith(u'/') ? up.absolutePath() : up.absolutePath() + u'/') : folder;
     version = VersionText(programPath);

@@ -2,6 +2,7 @@
 
 #include "shared/debug/System.h"
 #include "shared/dialogs/Msgdlg.h"
+#include "shared/util/Shell.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -193,7 +194,8 @@ void ShowJUXExceptionDialog(const TJUXExceptionInfos &infos)
         return;
     const QString logFile = app ? app->Log().FileName() : QString();
     const int rc = SendJUXMail(TfmJUXException::ReportMail(infos, note, logFile, app && app->Log().Active()));
-    if (rc != 0) {
+    // The mail routine has already said when no mail program could be started.
+    if (rc != MapiSuccess && rc != MapiLogonFailure) {
         const QString text = QStringLiteral("Zprávu o výjimce se nepodařilo odeslat (chyba %1).").arg(rc);
         if (app)
             app->ShowInfo(text);

@@ -274,6 +274,158 @@ TEST(EasyGraphRender, ColumnSpansDrawTheSamePixelsAsEverySegment)
     }
 }
 
+// The sink sets vertical lines in the image itself: the same pixels as the
+// painter's line, through the clip, and only where the painter would draw
+// them alike.
+TEST(EasyGraphRender, PainterSinkVerticalLinesEqualThePainters)
+{
+    const QRect clip(QPoint(5, 4), QPoint(30, 20));
+    struct
+    {
+        QPoint from, to;
+    } const lines[] = {
+        {{10, 6}, {10, 15}},  {{11, 15}, {11, 6}},  {{12, 9}, {12, 9}},    {{13, 0}, {13, 40}},
+        {{14, 19}, {14, 25}}, {{5, 2}, {5, 8}},     {{30, 18}, {30, 18}},  {{4, 8}, {4, 12}},
+        {{31, 8}, {31, 12}},  {{16, -9}, {16, 3}},  {{17, 21}, {17, 90}},  {{18, 20}, {18, 20}},
+        {{19, 4}, {19, 4}},   {{20, 10}, {25, 10}}, {{21, 5}, {28, 19}},
+    };
+    auto paint = [&](bool sink, auto setup) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setClipRect(clip);
+        p.setPen(QPen(QColor(255, 0, 0), 0));
+        setup(p);
+        bool direct = false;
+        for (const auto &l : lines) {
+            if (sink) {
+                TEGPainterSink s(p);
+                direct = s.Direct();
+                s(TEGPenOp{TEGPenOpKind::Move, l.from.x(), l.from.y()});
+                s(TEGPenOp{TEGPenOpKind::Line, l.to.x(), l.to.y()});
+            } else {
+                p.drawLine(l.from, l.to);
+            }
+        }
+        p.end();
+        return std::pair(img, direct);
+    };
+    auto plain = [](QPainter &) {};
+    const auto [painted, unused] = paint(false, plain);
+    const auto [direct, isDirect] = paint(true, plain);
+    EXPECT_TRUE(isDirect);
+    EXPECT_EQ(direct, painted);
+    EXPECT_EQ(At(painted, 12, 9), Red); // a line of no length sets its pixel
+    // Not direct: antialiased, translucent, transformed, or another cap.
+    const std::function<void(QPainter &)> others[] = {
+        [](QPainter &p) { p.setRenderHint(QPainter::Antialiasing); },
+        [](QPainter &p) { p.setPen(QPen(QColor(255, 0, 0, 128), 0)); },
+        [](QPainter &p) { p.translate(1, 0); },
+        [](QPainter &p) {
+            QPen pen(QColor(255, 0, 0), 0);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+        },
+        [](QPainter &p) { p.setClipRegion(QRegion(5, 4, 5, 5) + QRegion(20, 10, 5, 5)); },
+    };
+    for (const auto &setup : others) {
+        EXPECT_FALSE(paint(true, setup).second);
+        EXPECT_EQ(paint(true, setup).first, paint(false, setup).first);
+    }
+}
+
+// The column spans point by point: the clip and column stages without the
+// dense path, the reference the dense path must equal operation for operation.
+std::vector<TEGPenOp> PointByPointSpans(const std::vector<TEGPoint> &pts, const TEGMapping &m)
+{
+    std::vector<TEGPenOp> ops;
+    auto sink = [&](const TEGPenOp &op) { ops.push_back(op); };
+    {
+        egdetail::TColumnStage<decltype(sink)> columns(sink);
+        egdetail::TClipStage<egdetail::TColumnStage<decltype(sink)>> clip(m.plot, columns);
+        egdetail::WalkLineSeries(pts.data(), pts.size(), m, clip);
+    }
+    return ops;
+}
+
+struct TDenseCase
+{
+    const char *name;
+    QSize size;
+    TEGVisibleRect vis;
+    std::vector<TEGPoint> pts;
+};
+
+std::vector<TDenseCase> DenseCases()
+{
+    QRandomGenerator rng(99);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * rng.generateDouble(); };
+    std::vector<TDenseCase> cases;
+    auto add = [&](const char *name, QSize size, TEGVisibleRect vis, int n, double x0, double x1, auto y) {
+        TDenseCase c{name, size, vis, {}};
+        for (int i = 0; i < n; ++i)
+            c.pts.push_back({x0 + (x1 - x0) * i / n, y(i)});
+        cases.push_back(std::move(c));
+    };
+    // One unit per pixel in X: columns start at exact halves.
+    const QSize s101(101, 61);
+    const TEGVisibleRect v100{0, 0, 100, 60};
+    add("steep: every point anywhere in the view", s101, v100, 20000, 0, 100, [&](int) { return uniform(0, 60); });
+    add("flat: one row", s101, v100, 20000, -3, 103, [](int) { return 30.0; });
+    add("flat on a row border", s101, v100, 20000, 0, 100, [](int i) { return i % 2 ? 30.5 : 29.5; });
+    double walk = 30;
+    add("random walk leaving the rows above and below", s101, v100, 30000, -10, 110, [&](int) {
+        walk += uniform(-1.5, 1.5);
+        return walk;
+    });
+    add("sine three times the view's height", s101, v100, 30000, 0, 100,
+        [](int i) { return 30 + 90 * std::sin(i * 0.003); });
+    add("spikes far above and below now and then", s101, v100, 30000, 0, 100,
+        [&](int i) { return i % 97 == 0 ? uniform(-1e6, 1e6) : uniform(20, 40); });
+    add("entering from the left and leaving right", s101, {20, 0, 60, 60}, 30000, -50, 150,
+        [&](int) { return uniform(10, 50); });
+    {
+        // Points exactly on the column borders (ox = c + 0.5, halves to even)
+        // and in between, several per column, in X order.
+        TDenseCase c{"points on the column borders", s101, v100, {}};
+        for (int col = -2; col <= 102; ++col)
+            for (double f : {0.5, 0.5, 0.7, 0.999, 1.0, 1.25, 1.5})
+                c.pts.push_back({col + f, uniform(-5, 65)});
+        std::sort(c.pts.begin(), c.pts.end(), [](const TEGPoint &a, const TEGPoint &b) { return a.X < b.X; });
+        cases.push_back(std::move(c));
+    }
+    add("far from zero: X round 1e9 at a width of 0.01", QSize(320, 200), {1e9, -1, 1e9 + 0.01, 1}, 20000, 1e9 - 0.001,
+        1e9 + 0.011, [&](int) { return uniform(-1.2, 1.2); });
+    add("negative and uneven scale", QSize(317, 233), {-77.3, -3.1, -12.9, 4.7}, 40000, -80, -10,
+        [&](int i) { return 4 * std::sin(i * 0.01) + uniform(-1, 1); });
+    add("points far left and right of the view", QSize(200, 100), {0, 0, 1, 1}, 50000, -1e7, 1e7,
+        [&](int) { return uniform(0, 1); });
+    return cases;
+}
+
+TEST(EasyGraphRender, DenseColumnSpansEqualPointByPoint)
+{
+    for (const TDenseCase &c : DenseCases()) {
+        TEasyGraph g;
+        MakeBare(g, c.size.width(), c.size.height());
+        g.SetVisibleRect(c.vis);
+        TPoints *s = g.Series().Add();
+        for (const TEGPoint &pt : c.pts)
+            s->AddPoint(pt.X, pt.Y);
+        std::vector<TEGPoint> pts(s->Data(), s->Data() + s->Count());
+        QImage chart;
+        g.renderTo(chart);
+        const TEGMapping map{g.PlotRect(), g.VisibleRect()};
+        const auto spans = DrawLineSeriesOps(pts, map, true);
+        EXPECT_EQ(spans, PointByPointSpans(pts, map)) << c.name;
+        const auto all = DrawLineSeriesOps(pts, map, false);
+        const QImage segments = PaintOps(all, chart.size(), map.plot, false);
+        EXPECT_EQ(PaintOps(spans, chart.size(), map.plot, true), segments) << c.name;
+        EXPECT_EQ(chart, segments) << c.name;
+        kavor::test::KeepPicture(chart, c.name);
+    }
+}
+
 TEST(EasyGraphRender, NumbersAndFramesAreDrawn)
 {
     TEasyGraph g;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -111,13 +112,22 @@ TEST_F(HookTest, TimerExceptionIsLoggedAndShown)
     TTickSource source;
     source.setObjectName(QStringLiteral("Zdroj"));
     QTimer::singleShot(0, &source, [&] { source.Tick(); });
-    ModalAnswer answer([](QWidget *w) {
+    QWidget *logParent = nullptr;
+    ModalAnswer answer([&](QWidget *w) {
         w->findChild<QPlainTextEdit *>(QStringLiteral("MemoNote"))->setPlainText(QStringLiteral("Klikl jsem na Otevřít"));
-        w->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        // The log window opened from the modal dialog can be used meanwhile.
+        w->findChild<QPushButton *>(QStringLiteral("BtnDetails"))->click();
+        w->findChild<QPushButton *>(QStringLiteral("BtnShowLog"))->click();
+        logParent = TfmJUXLog::Instance() ? TfmJUXLog::Instance()->parentWidget() : nullptr;
+        // Esc in the note closes the dialog as "Zavřít" does.
+        QWidget *note = w->findChild<QPlainTextEdit *>(QStringLiteral("MemoNote"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(note, &press);
     });
     ASSERT_TRUE(Until([&] { return answer.answered(); }));
     EXPECT_EQ(answer.seenTitle(), QStringLiteral("Zambor - Vyjímka"));
     EXPECT_EQ(dialogs, 1);
+    EXPECT_NE(logParent, nullptr);
 
     const QStringList entries = ExceptionEntries();
     ASSERT_EQ(entries.size(), 1);
@@ -323,7 +333,7 @@ TEST_F(HookTest, MailReportThroughTheMailCommand)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList args = QString::fromUtf8(f.readAll()).split(QStringLiteral("\n--\n"), Qt::SkipEmptyParts);
     const QString logName = QFileInfo(log->FileName()).fileName();
-    ASSERT_EQ(args.size(), 8) << args.join(u'|').toStdString();
+    ASSERT_EQ(args.size(), 7) << args.join(u'|').toStdString();
     EXPECT_EQ(args[args.indexOf(QStringLiteral("--subject")) + 1], QStringLiteral("EXCEPTION: ") + logName);
     const QString body = args[args.indexOf(QStringLiteral("--body")) + 1];
     EXPECT_TRUE(body.startsWith(QStringLiteral("Tento email byl vygenerovan na zaklade vznikle vyjimky v programu: Zambor ")));
@@ -334,7 +344,7 @@ TEST_F(HookTest, MailReportThroughTheMailCommand)
     QFile logFile(attached);
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(logFile.readAll().contains("[ POPIS  ] Popis chyby")) << "the note is in the attachment";
-    EXPECT_EQ(args.last(), QStringLiteral("chyby@example.com"));
+    EXPECT_EQ(args.last(), QStringLiteral("mailto:chyby@example.com"));
 
     // Without a note and without a log: no description part, no attachment.
     TJUXExceptionInfos infos;
@@ -343,11 +353,11 @@ TEST_F(HookTest, MailReportThroughTheMailCommand)
     EXPECT_TRUE(bare.attachments.isEmpty());
 
     // A failing mail command is reported, not ignored.
-    qputenv("MAIL_RC", "3");
+    qputenv("MAIL_RC", "2");
     QTimer::singleShot(0, [] { throw Exception(QStringLiteral("znovu")); });
     ModalAnswer again([](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("BtnSend"))->click(); });
     ASSERT_TRUE(Until([&] { return !boxes.isEmpty(); }));
-    EXPECT_EQ(boxes.last(), QStringLiteral("Zprávu o výjimce se nepodařilo odeslat (chyba 3)."));
+    EXPECT_EQ(boxes.last(), QStringLiteral("Zprávu o výjimce se nepodařilo odeslat (chyba 2)."));
     qunsetenv("MAIL_RC");
     qunsetenv("KAVOR_MAIL_COMMAND");
 }
@@ -439,4 +449,36 @@ TEST_F(HookTest, LogWindowAndItsButton)
     ModalAnswer answer(ModalAnswer::clickButton(QStringLiteral("Zavřít")));
     ASSERT_TRUE(Until([&] { return answer.answered(); }));
     EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(HookTest, HookOffAndFailingEvents)
+{
+    // With the hook off, an escaped exception shows its message in the error
+    // box and is not logged; a silent abort still shows nothing.
+    debug->SetActive(false);
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; throw Exception(QStringLiteral("bez háčku")); });
+    QTimer::singleShot(0, [] { throw EAbort(QString()); });
+    ASSERT_TRUE(Until([&] { return ran && !boxes.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("bez háčku")});
+    EXPECT_TRUE(ExceptionEntries().isEmpty());
+    debug->SetActive(true);
+
+    // A failing OnException is reported and the display goes on.
+    boxes.clear();
+    int shown = 0;
+    debug->SetOnException([](QObject *, const std::exception_ptr &) { throw std::runtime_error("handler"); });
+    debug->SetOnShowException([&](QObject *, const std::exception_ptr &) { ++shown; });
+    debug->ProcessException(nullptr, std::make_exception_ptr(Exception(QStringLiteral("x"))), true);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Error on OnException :\r\n\r\nhandler")});
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(log->Entries().last().contains(QStringLiteral("[ INFO   ] Error on OnException :")));
+
+    // A failing display is reported with its message twice.
+    boxes.clear();
+    debug->SetOnException({});
+    debug->SetOnShowException([](QObject *, const std::exception_ptr &) { throw Exception(QStringLiteral("okno")); });
+    debug->ProcessException(nullptr, std::make_exception_ptr(Exception(QStringLiteral("y"))), true);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Error on displaying Exception :\r\n\r\nokno\r\n\r\n(okno)")});
 }

@@ -5,6 +5,9 @@
 
 #include "tests/shared/debug/QtPrint.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(MapWriter, ProcedureNames)
@@ -75,5 +78,24 @@ TEST(MapWriter, WrittenMapReadsBack)
         EXPECT_EQ(map.Unit(), QString::fromLatin1(c.unit)) << std::hex << c.off;
         EXPECT_EQ(map.Procedure(), QString::fromLatin1(c.proc)) << std::hex << c.off;
         EXPECT_EQ(map.Line(), QString::fromLatin1(c.line)) << std::hex << c.off;
+    }
+}
+
+// The build tool refuses what is not a program, and writes nothing then.
+TEST(MapWriter, ToolRejectsOtherFiles)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("just text, long enough to hold an ELF header if it were one ........................");
+    f.close();
+    for (const QString &input : {text, dir.filePath(QStringLiteral("missing"))}) {
+        QProcess p;
+        p.start(QStringLiteral(KAVOR_MAPGEN), {input, dir.filePath(QStringLiteral("out.map"))});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_TRUE(p.readAllStandardError().startsWith("kavor_mapgen: "));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.map"))));
     }
 }

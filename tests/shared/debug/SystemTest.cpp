@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTimer>
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -56,7 +58,7 @@ TEST(System, ReadOnlyProgramFolderFallsBackToUserData)
     QFile::setPermissions(dir.programFile(QStringLiteral("Exceptions")), QFile::ReadOwner);
     const QString fallback = TJUXApplication::WritableFolder(folder, QStringLiteral("Zambor"));
     if (::geteuid() != 0) {
-        EXPECT_EQ(fallback, dir.homeDir() + QStringLiteral("/.local/share/Zambor/"));
+        EXPECT_EQ(fallback, dir.homeDir() + QStringLiteral("/.local/share/kavor/Zambor/"));
     }
 }
 
@@ -149,4 +151,40 @@ TEST(SystemDeathTest, CrashAndTerminateAreLogged)
     EXPECT_TRUE(text.contains("Zprava       : konec"));
     EXPECT_TRUE(text.contains("[ CHYBA  ] Program ukon\xE8" "en (std::terminate)"));
     EXPECT_TRUE(text.contains("# STOP APLIKACE v "));
+}
+
+// Priorities in a child process, so that this one keeps its own.
+TEST(System, Priority)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TJUXApplication app(QCoreApplication::applicationFilePath(), {}, QStringLiteral("t"));
+        int code = app.GetPriority() == 2 ? 0 : 10;
+        app.SetPriority(1);
+        if (app.GetPriority() != 1)
+            code = 11;
+        bool refused = false;
+        try {
+            app.SetPriority(7);
+        } catch (const EOSError &) {
+            refused = true;
+        }
+        if (!refused)
+            code = 12;
+        // Back to normal: only a privileged process may raise the priority.
+        try {
+            app.SetPriority(2);
+            if (::geteuid() != 0)
+                code = 13;
+        } catch (const EOSError &) {
+            if (::geteuid() == 0)
+                code = 14;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

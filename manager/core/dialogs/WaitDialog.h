@@ -1,0 +1,35 @@
+#pragma once
+// The small wait window of the device tasks: caption "Moment, prosím ...",
+// one centred text and an optional timed progress bar. The task sets the text
+// and closes it with a result; its Tag tells the task whether it is polling.
+#include "manager/core/dialogs/TaskDialog.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+class QLabel;
+class QProgressBar;
+
+class TDlg_WaitUntilTaskBusy_Progress : public TTaskDialog {
+    Q_OBJECT
+public:
+    explicit TDlg_WaitUntilTaskBusy_Progress(QWidget *parent = nullptr);
+
+    void SetText(const QString &text);
+    QString Text() const;
+    // A bar that fills in the given time (0: no bar).
+    void SetTimedProgress(int totalMs);
+
+    int Tag = 0;
+
+    QLabel *TxtType;
+    QProgressBar *ProgressBar;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QTimer tick_;
+    QElapsedTimer clock_;
+    int totalMs_ = 0;
+};
