@@ -174,6 +174,17 @@ TEST(CommSettings, StationKeysClampToTheirRanges)
     const auto map = CommPortMap(main);
     EXPECT_EQ(map(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(map(QStringLiteral("COM4")), QString());
+
+    // A port is listed when a device stands behind it.
+    const QString device = dir.filePath(QStringLiteral("ttyFAKE"));
+    QFile f(device);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    TIniFile(main).WriteString(QStringLiteral("PortMap"), QStringLiteral("COM5"), device);
+    TIniFile(main).WriteString(QStringLiteral("PortMap"), QStringLiteral("COM6"), dir.filePath(QStringLiteral("gone")));
+    const QStringList ports = ListCommPorts(CommPortMap(main));
+    EXPECT_TRUE(ports.contains(QStringLiteral("COM5")));
+    EXPECT_FALSE(ports.contains(QStringLiteral("COM6")));
+    EXPECT_FALSE(ports.contains(QStringLiteral("COM25")));
 }
 
 } // namespace
