@@ -13,6 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Visible part of the plane, in data units.
 struct TEGVisibleRect
 {
@@ -361,20 +365,76 @@ private:
     // or p when nothing was merged.
     const TEGPoint *DenseRun(const TEGPoint *p, const TEGPoint *end, double lastX)
     {
-        double lo = HUGE_VAL, hi = -HUGE_VAL;
-        const TEGPoint *q = p;
-        for (; q < end && q->X <= lastX; ++q) {
-            lo = q->Y < lo ? q->Y : lo;
-            hi = q->Y > hi ? q->Y : hi;
-        }
+        const TEGPoint *const q = UpperBoundFrom(p, end, lastX);
         if (q == p)
             return p;
+        double lo, hi;
+        MinMaxY(p, q, lo, hi);
         // Rows grow downwards: the highest value has the smallest row.
         const double top = MapY(hi), bottom = MapY(lo);
         if (!(top >= m_clip.m_t && bottom <= m_clip.m_b))
             return p;
         Merge(top, bottom, q - 1, size_t(q - p));
         return q;
+    }
+
+    // The least and greatest Y of the points p .. q - 1 (finite values).
+    static void MinMaxY(const TEGPoint *p, const TEGPoint *q, double &lo, double &hi)
+    {
+#if defined(__SSE2__)
+        // A point is two doubles, X and Y: one vector, of which the Y lane
+        // counts; two accumulators so that the steps do not wait on each other.
+        static_assert(sizeof(TEGPoint) == 2 * sizeof(double) && offsetof(TEGPoint, Y) == sizeof(double));
+        __m128d lo0 = _mm_set1_pd(HUGE_VAL), hi0 = _mm_set1_pd(-HUGE_VAL), lo1 = lo0, hi1 = hi0;
+        const double *k = &p->X;
+        const double *const e = &q->X;
+        for (; e - k >= 4; k += 4) {
+            const __m128d a = _mm_loadu_pd(k), b = _mm_loadu_pd(k + 2);
+            lo0 = _mm_min_pd(lo0, a);
+            hi0 = _mm_max_pd(hi0, a);
+            lo1 = _mm_min_pd(lo1, b);
+            hi1 = _mm_max_pd(hi1, b);
+        }
+        if (k < e) {
+            const __m128d a = _mm_loadu_pd(k);
+            lo0 = _mm_min_pd(lo0, a);
+            hi0 = _mm_max_pd(hi0, a);
+        }
+        lo = _mm_cvtsd_f64(_mm_unpackhi_pd(_mm_min_pd(lo0, lo1), _mm_min_pd(lo0, lo1)));
+        hi = _mm_cvtsd_f64(_mm_unpackhi_pd(_mm_max_pd(hi0, hi1), _mm_max_pd(hi0, hi1)));
+#else
+        double lo0 = HUGE_VAL, lo1 = HUGE_VAL, hi0 = -HUGE_VAL, hi1 = -HUGE_VAL;
+        const TEGPoint *k = p;
+        for (; q - k >= 2; k += 2) {
+            const double a = k[0].Y, b = k[1].Y;
+            lo0 = a < lo0 ? a : lo0;
+            hi0 = a > hi0 ? a : hi0;
+            lo1 = b < lo1 ? b : lo1;
+            hi1 = b > hi1 ? b : hi1;
+        }
+        if (k < q) {
+            lo0 = k->Y < lo0 ? k->Y : lo0;
+            hi0 = k->Y > hi0 ? k->Y : hi0;
+        }
+        lo = std::min(lo0, lo1);
+        hi = std::max(hi0, hi1);
+#endif
+    }
+
+    // The first point after p with X > x: galloping, as the run is short
+    // against the rest of the series.
+    static const TEGPoint *UpperBoundFrom(const TEGPoint *p, const TEGPoint *end, double x)
+    {
+        size_t lo = 0, step = 1;
+        const size_t n = size_t(end - p);
+        while (step < n && p[step].X <= x) {
+            lo = step;
+            step *= 2;
+        }
+        const TEGPoint *const hiEnd = p + std::min(step, n);
+        if (lo >= n || p[lo].X > x)
+            return p + lo;
+        return std::upper_bound(p + lo + 1, hiEnd, x, [](double v, const TEGPoint &pt) { return v < pt.X; });
     }
 
     // Point by point, for runs that leave the box's rows: merges the points
