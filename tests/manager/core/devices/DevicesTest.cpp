@@ -2,6 +2,9 @@
 // the device change end to end against the simulated Vonta3.
 #include "manager/core/devices/StatusQuery.h"
 #include "tests/manager/core/devices/DevicesFixture.h"
+#include "platform/ini/IniFile.h"
+
+#include <QStandardItemModel>
 
 namespace {
 
@@ -221,6 +224,36 @@ TEST_F(DevicesFixture, TestWindowCodesRideOnTheQuery)
     ASSERT_TRUE(Eventually([&] { return RequestPayloads().contains(QByteArray("seg\x13Q", 5)); }));
     EXPECT_TRUE(Eventually([&] { return devices.COM_PeriodQuery.Interval() == 300; }));
     EXPECT_FALSE(view.noKernelPanel);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevicesFixture, TemporaryProjectHangsUnderTheDeviceNode)
+{
+    QStandardItemModel tree;
+    QStandardItem *node = devices.AttachTree(&tree);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(tree.item(0), node);
+    EXPECT_EQ(node->text(), "Připojené zařízení");
+    OpenAndIdentify();
+    ASSERT_EQ(node->rowCount(), 1);
+    ASSERT_NE(devices.Vonta3().TempProject(), nullptr);
+    EXPECT_EQ(devices.Vonta3().TempProject()->Name(), "Neznámý VONTA03") << "named before the block is read";
+    EXPECT_TRUE(devices.Vonta3().TempProject()->ConfigFile().endsWith("$CFG$.TMP"));
+    TIniFile pr3(TVonta3::TempProjectFile());
+    EXPECT_EQ(pr3.ReadInteger("General", "DeviceType", -1), 0);
+
+    vonta.faults().lost = true;
+    ASSERT_TRUE(Eventually([&] { return !devices.Vonta3().IsPresent(); }, 20000));
+    EXPECT_EQ(node->rowCount(), 0);
+}
+
+TEST(StripControlCharacters, DeviceNamesBecomeOneIniValue)
+{
+    EXPECT_EQ(StripControlCharacters(QStringLiteral("Sta\r\nnice\t1\x7f")), "Stanice1");
+    EXPECT_EQ(StripControlCharacters(QStringLiteral("Čerpadlo Žďár")), "Čerpadlo Žďár");
 }
 
 } // namespace
