@@ -17,10 +17,10 @@ quint8 byteAt(const QByteArray &record, int index)
 // Runs one wait window: created, given its text, shown modally, freed. The
 // result comes from the task's Finish() (or abort when it was cancelled
 // before it could be shown).
-int runWindow(TTaskWindowHost &host, QPointer<TDlg_WaitUntilTaskBusy_Progress> &slot, const QString &text,
+int runWindow(TTaskWindowHost &host, QPointer<TTaskWaitWindow> &slot, const QString &text,
               int tag, const std::function<void()> &beforeShow)
 {
-    auto *w = new TDlg_WaitUntilTaskBusy_Progress(host.Owner());
+    auto *w = new TTaskWaitWindow(host.Owner());
     w->SetText(text);
     w->Tag = tag;
     slot = w;
@@ -153,7 +153,7 @@ void TWaitForJumperJ1IsOn::HandleReply(const QByteArray &record)
         window_->Finish(TTaskDialog::ResultOk);
         return;
     }
-    QPointer<TDlg_WaitUntilTaskBusy_Progress> w = window_;
+    QPointer<TTaskWaitWindow> w = window_;
     const int answer = CzMessageDlg(QStringLiteral("Pro tuto akci musí být jumper J1 zasunut!"), CzError,
                                     CzBtnAbort | CzBtnRetry);
     if (!w || !busy_)

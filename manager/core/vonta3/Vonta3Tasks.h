@@ -4,7 +4,7 @@
 // is inserted. Each shows a modal wait window and is driven by the reply
 // records that the model hands it; Cancel() closes the window with abort.
 // The area readers and writers plug into the model through IVonta3Transfer.
-#include "manager/core/dialogs/WaitDialog.h"
+#include "manager/core/dialogs/TaskWaitWindow.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -45,7 +45,7 @@ public:
     QWidget *Owner() const { return owner_; }
     void SetOwner(QWidget *owner) { owner_ = owner; }
     // Called with each wait window before it is shown (tests answer it).
-    std::function<void(TDlg_WaitUntilTaskBusy_Progress *)> OnWindow;
+    std::function<void(TTaskWaitWindow *)> OnWindow;
 
 private:
     QPointer<QWidget> owner_;
@@ -73,7 +73,7 @@ private:
 
     IVonta3Channel &channel_;
     TTaskWindowHost &host_;
-    QPointer<TDlg_WaitUntilTaskBusy_Progress> window_;
+    QPointer<TTaskWaitWindow> window_;
     bool waiting_ = false;
     quint8 idle_ = 0;
     quint64 generation_ = 0;
@@ -91,7 +91,7 @@ public:
 private:
     IVonta3Channel &channel_;
     TTaskWindowHost &host_;
-    QPointer<TDlg_WaitUntilTaskBusy_Progress> window_;
+    QPointer<TTaskWaitWindow> window_;
     bool busy_ = false;
 };
 
@@ -107,6 +107,6 @@ public:
 private:
     IVonta3Channel &channel_;
     TTaskWindowHost &host_;
-    QPointer<TDlg_WaitUntilTaskBusy_Progress> window_;
+    QPointer<TTaskWaitWindow> window_;
     bool busy_ = false;
 };
