@@ -189,6 +189,8 @@ QByteArray Vonta3Device::writeLine(const QByteArray &c)
     if (quint8(~sum) != at(record, count))
         return QByteArray("n\x23", 2); // 35: bad checksum of the S-record
     auto ack = [&](int n) { return QByteArray(1, 'k') + char(area) + char((n >> 8) & 0xFF) + char(n & 0xFF); };
+    if (line == refuseLine)
+        return QByteArray("n\x27", 2);
     if (stallAtLine >= 0 && line >= stallAtLine)
         return ack(qMax(0, stallAtLine - 1));
     if (line > nextLine_)
@@ -236,6 +238,8 @@ QByteArray Vonta3Device::writeChunk(const QByteArray &c)
         data = c.mid(11);
     }
     auto echo = [&](int n) { return QByteArray(1, '{') + char(area) + char((n >> 8) & 0xFF) + char(n & 0xFF); };
+    if (chunk == refuseChunk)
+        return QByteArray("n\x27", 2);
     if (stallAtChunk >= 0 && chunk >= stallAtChunk)
         return echo(qMax(0, stallAtChunk - 1));
     if (chunk > nextChunk_)
@@ -404,6 +408,8 @@ QByteArray Vonta3Device::execute(const QByteArray &c)
         if (open_ != Open::Read || openArea_ != area)
             return QByteArray("n\x1F", 2);
         const int block = at(c, 2) * 256 + at(c, 3);
+        if (block == refuseBlock)
+            return QByteArray("n\x2B", 2); // 43: wrong length of a read
         const QByteArray data = areas.value(area).mid(qsizetype(block) * rawBlockSize, rawBlockSize);
         QByteArray r = c.left(4) + QByteArray(3, '\0');
         r += char(data.size() >> 8);

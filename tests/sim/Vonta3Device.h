@@ -91,6 +91,10 @@ public:
     // the previous number.
     int skipReplyOfChunk = -1;
     int stallAtChunk = -1;
+    // This line ('k'), chunk ('{') or block ('z') is refused with 'n' 39.
+    int refuseLine = -1;
+    int refuseChunk = -1;
+    int refuseBlock = -1;
     // The next closing or reading check answers '0'.
     bool failNextCheck = false;
     // Status polls during which the closing check keeps the device busy.

@@ -234,6 +234,7 @@ TEST_F(Transfer, FailuresAreReportedAsFailures)
     } cases[] = {
         {"closing check mismatch", [this] { vonta.failNextCheck = true; }},
         {"device stops taking lines", [this] { vonta.stallAtLine = 5; vonta.stallAtChunk = 1; }},
+        {"'n' mid-transfer", [this] { vonta.refuseLine = 12; vonta.refuseChunk = 1; }},
     };
     for (const Case &c : cases) {
         for (bool raw : {false, true}) {
@@ -245,7 +246,7 @@ TEST_F(Transfer, FailuresAreReportedAsFailures)
             EXPECT_FALSE(LoggedStart("Zápis PLC  byl úspěšně dokončen"));
             EXPECT_TRUE(errorBoxes.contains("Při zápisu PLC  nastala chyba")) << errorBoxes.join('\n').toStdString();
             ExpectIdle();
-            vonta.stallAtLine = vonta.stallAtChunk = -1;
+            vonta.stallAtLine = vonta.stallAtChunk = vonta.refuseLine = vonta.refuseChunk = -1;
             vonta.failNextCheck = false;
         }
     }
@@ -329,6 +330,15 @@ TEST_F(Transfer, ReadChecksAndKeepsThePreviousFileOnFailure)
         EXPECT_EQ(Read(target, 4, raw), vonta.areas[4]);
         EXPECT_TRUE(LoggedStart("Čtení PLC  bylo úspěšně dokončeno za "));
     }
+    // An 'n' in the middle of a raw read ends it with its error line.
+    errorBoxes.clear();
+    vonta.refuseBlock = 2;
+    const QString target = WriteFile("node.s19", "previous");
+    EXPECT_TRUE(Read(target, 4, true).isEmpty());
+    EXPECT_EQ(ReadFile(target), "previous");
+    EXPECT_TRUE(errorBoxes.contains("Chyba komunikace: Chybná délka při čtení dat."));
+    EXPECT_TRUE(errorBoxes.contains("Při čtení PLC  nastala chyba"));
+    ExpectIdle();
 }
 
 TEST_F(Transfer, LineReadOfA1024ByteArea)
