@@ -25,9 +25,12 @@ std::optional<QByteArray> hexBytes(const QByteArray &hex)
 }
 } // namespace
 
-std::optional<QList<TQox01KernelRecord>> ParseQox01KernelLines(const QList<QByteArray> &lines, QString *error)
+std::optional<QList<TQox01KernelRecord>> ParseQox01KernelLines(const QList<QByteArray> &lines, QString *error,
+                                                               int *wide)
 {
     QList<TQox01KernelRecord> out;
+    int wideRecords = 0;
+    int firstWide = 0;
     auto fail = [&](int line, const QString &why) -> std::optional<QList<TQox01KernelRecord>> {
         if (error)
             *error = QStringLiteral("Chybný S- kód.") + QStringLiteral(" (řádek %1: %2)").arg(line).arg(why);
@@ -40,8 +43,11 @@ std::optional<QList<TQox01KernelRecord>> ParseQox01KernelLines(const QList<QByte
         if (line.size() < 2 || (line[0] != 'S' && line[0] != 's'))
             return fail(i + 1, QStringLiteral("není S-záznam"));
         const char type = line[1];
-        if (type == '2' || type == '3')
-            return fail(i + 1, QStringLiteral("záznam S%1 nelze do QOX01 zapsat").arg(QChar(type)));
+        if (type == '2' || type == '3') {
+            if (wideRecords++ == 0)
+                firstWide = i + 1;
+            continue;
+        }
         if (type != '1')
             continue; // S0 header, counts and end records
         const auto bytes = hexBytes(line.mid(2));
@@ -62,6 +68,10 @@ std::optional<QList<TQox01KernelRecord>> ParseQox01KernelLines(const QList<QByte
         r.data = bytes->mid(3, count - 3);
         out.append(r);
     }
+    if (wide)
+        *wide = wideRecords;
+    if (wideRecords > 0 && !out.isEmpty())
+        return fail(firstWide, QStringLiteral("záznamy S2 a S3 nelze do QOX01 zapsat"));
     return out;
 }
 

@@ -24,10 +24,12 @@ struct TQox01KernelRecord {
 };
 
 // The S1 records of a kernel file's lines. S0, S5 and S7..S9 lines are
-// skipped, blank lines ignored; an S2 or S3 record (addresses the device
-// cannot take), a line that is no S-record, bad hex, a count below 4 or a
-// wrong checksum refuses the whole file with the error's text.
-std::optional<QList<TQox01KernelRecord>> ParseQox01KernelLines(const QList<QByteArray> &lines, QString *error);
+// skipped, blank lines ignored; a line that is no S-record, bad hex, a count
+// below 4 or a wrong checksum refuses the whole file with the error's text.
+// S2 and S3 records carry addresses the device cannot take: they are
+// counted in `wide`, and a file with S1 records beside them is refused.
+std::optional<QList<TQox01KernelRecord>> ParseQox01KernelLines(const QList<QByteArray> &lines, QString *error,
+                                                               int *wide = nullptr);
 
 // 0x80, then per record from index `from` (at most `count`): 0xA8, the two
 // address bytes, data length - 1, the data bytes; then 0xFF. Empty when no

@@ -81,7 +81,8 @@ class TQOX01 : public QObject {
     Q_OBJECT
 public:
     // The longest the device may talk to its hybrid heads.
-    static constexpr int HybridHeadsMs = 40000;
+    static constexpr int DefaultHybridHeadsMs = 40000;
+    int HybridHeadsMs = DefaultHybridHeadsMs;
 
     TQOX01(IQox01Channel &channel, TLog *log, QObject *parent = nullptr);
     ~TQOX01() override;
