@@ -3,10 +3,13 @@
 #include "manager/core/qox01/Qox01Decoder.h"
 #include "manager/core/qox01/Qox01InfoBlock.h"
 #include "manager/core/qox01/Qox01Kernel.h"
+#include "tests/manager/core/qox01/Recorders.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using kavor::test::S1Line;
 
 QByteArray H(const char *hex)
 {
@@ -173,24 +176,10 @@ TEST(Qox01Pages, AnswerLengths)
     EXPECT_EQ(Qox01AreaAnswerLength('x', H("010203")), 3);
 }
 
-QByteArray s1(quint16 address, const QByteArray &data)
-{
-    QByteArray body;
-    body += char(data.size() + 3);
-    body += char(address >> 8);
-    body += char(address & 0xFF);
-    body += data;
-    quint8 sum = 0;
-    for (char c : body)
-        sum = quint8(sum + quint8(c));
-    body += char(~sum);
-    return "S1" + body.toHex().toUpper();
-}
-
 TEST(Qox01Kernel, OneLineGivesTheExactEntry)
 {
     QString why;
-    const auto records = ParseQox01KernelLines({"S00600004844521B", s1(0x1234, H("a1b2c3")), "S9030000FC"}, &why);
+    const auto records = ParseQox01KernelLines({"S00600004844521B", S1Line(0x1234, H("a1b2c3")), "S9030000FC"}, &why);
     ASSERT_TRUE(records) << why.toStdString();
     ASSERT_EQ(records->size(), 1);
     EXPECT_EQ(BuildQox01KernelBatch(*records, 0, 7), H("80" "a8" "1234" "02" "a1b2c3" "ff"));
@@ -211,7 +200,7 @@ TEST(Qox01Kernel, FifteenRecordsMakeBatchesOfSevenSevenOne)
 
 TEST(Qox01Kernel, BadLinesRefuseTheFile)
 {
-    const QByteArray good = s1(0x1000, H("0102"));
+    const QByteArray good = S1Line(0x1000, H("0102"));
     QByteArray badSum = good;
     badSum.back() = badSum.back() == '0' ? '1' : '0';
     struct Row {

@@ -45,25 +45,12 @@ protected:
         f.write(lines.join("\r\n") + "\r\n");
         return path;
     }
-    static QByteArray S1(quint16 address, const QByteArray &data)
-    {
-        QByteArray body;
-        body += char(data.size() + 3);
-        body += char(address >> 8);
-        body += char(address & 0xFF);
-        body += data;
-        quint8 sum = 0;
-        for (char c : body)
-            sum = quint8(sum + quint8(c));
-        body += char(~sum);
-        return "S1" + body.toHex().toUpper();
-    }
     // A kernel of n records of 16 bytes from 0xC000.
     QString Kernel(int n)
     {
         QList<QByteArray> lines{"S00600004844521B"};
         for (int i = 0; i < n; ++i)
-            lines.append(S1(quint16(0xC000 + 16 * i), QByteArray(16, char(i + 1))));
+            lines.append(S1Line(quint16(0xC000 + 16 * i), QByteArray(16, char(i + 1))));
         lines.append("S9030000FC");
         return KernelFile(lines);
     }
@@ -263,9 +250,9 @@ TEST_F(Qox01Ops, KernelErrorAnswersAreBounded)
 
 TEST_F(Qox01Ops, BadOrEmptyKernelFilesEraseNothing)
 {
-    QByteArray bad = S1(0xC000, "ab");
+    QByteArray bad = S1Line(0xC000, "ab");
     bad.back() = bad.back() == '0' ? '1' : '0';
-    EXPECT_FALSE(q().KernelWriter().WriteKernel(KernelFile({S1(0xC000, "xy"), bad, "S9030000FC"})));
+    EXPECT_FALSE(q().KernelWriter().WriteKernel(KernelFile({S1Line(0xC000, "xy"), bad, "S9030000FC"})));
     ASSERT_EQ(errorBoxes.size(), 1);
     EXPECT_TRUE(errorBoxes[0].startsWith(QStringLiteral("Chybný S- kód.")));
     errorBoxes.clear();
@@ -341,6 +328,61 @@ TEST_F(Qox01Ops, InformationSavedOnlyOverARealBlock)
     EXPECT_EQ(block.mid(25, 13), QByteArray("Servis s.r.o."));
     EXPECT_EQ(block.mid(45, 6), H("0a040608090a"));
     EXPECT_EQ(block.mid(51, 6), QByteArray("DILNA\0", 6));
+}
+
+} // namespace
+
+namespace {
+
+using namespace kavor::test;
+
+// The QOX01 branches of the connected devices: presence, the found
+// sequence with the wait dialog, and the periodic request by open windows.
+class Qox01Devices : public Qox01Fixture {};
+
+TEST_F(Qox01Devices, PeriodicRequestFollowsTheOpenWindows)
+{
+    qox.areas[3] = QByteArray(100, '\0');
+    qox.areas[6] = QByteArray(31, '\0');
+    OpenAndIdentify();
+    EXPECT_TRUE(view.calls.contains("ShowWaitDialog(Čeká se na identifikaci zařízení ...)"));
+    EXPECT_TRUE(view.calls.contains("RefreshBackupAreaList"));
+    view.qoxTestOpen = true;
+    const QByteArray test = QByteArray("\x80\x60\xFF\x80\x54\x56\xFF\x36\x80\x12\x14\x16\x22\x24\x34\x42\xFF", 17);
+    ASSERT_TRUE(Eventually([&] { return Requests(test) > 0; }));
+    EXPECT_EQ(devices.COM_PeriodQuery.Interval(), 300);
+    // The answers reach the test window and the clock the model.
+    ASSERT_TRUE(Eventually([&] { return displays.calls.contains("Counters"); }));
+    EXPECT_TRUE(displays.calls.contains("LAB_Batt=5,00"));
+    EXPECT_TRUE(displays.calls.contains("Power(BIPwrStat,0)"));
+    EXPECT_EQ(q().DeviceClock(), QDateTime(QDate(2009, 3, 5), QTime(14, 7)));
+    view.qoxTestOpen = false;
+    view.qoxActDataOpen = true;
+    ASSERT_TRUE(Eventually([&] { return displays.lists.contains("List_AI"); }));
+    EXPECT_EQ(displays.lists["List_AI"].size(), 3);
+    EXPECT_EQ(displays.labels.value("LAB_MeasPeriod"), QStringLiteral("15 min"));
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+}
+
+TEST_F(Qox01Devices, StoppedKernelIsFoundWithoutReadingTheBlock)
+{
+    qox.kernelRunning = false;
+    OpenAndIdentify();
+    EXPECT_FALSE(q().KernelRunning());
+    EXPECT_FALSE(q().Informations().IsLoaded());
+    EXPECT_EQ(Requests(QByteArray("\x80\x70\x03", 3)), 0) << "no read of the information block";
+    EXPECT_EQ(Requests(QByteArray("\x80\x54\x56\xFF", 4)), 0) << "no GSM request without a kernel";
+}
+
+TEST_F(Qox01Devices, LostDeviceEndsEverything)
+{
+    OpenAndIdentify();
+    qox.faults().lost = true;
+    ASSERT_TRUE(Eventually([&] { return !q().IsPresent(); }));
+    EXPECT_TRUE(view.calls.contains("CloseDeviceForms"));
+    EXPECT_FALSE(q().TempProject());
+    EXPECT_TRUE(q().Identification().IdentificationText.isEmpty());
+    EXPECT_TRUE(view.mainEnabled);
 }
 
 } // namespace

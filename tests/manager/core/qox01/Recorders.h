@@ -38,6 +38,21 @@ struct RecordingQox01Channel : IQox01Channel {
     }
 };
 
+// An S1 line of a kernel file: count, address, data, checksum.
+inline QByteArray S1Line(quint16 address, const QByteArray &data)
+{
+    QByteArray body;
+    body += char(data.size() + 3);
+    body += char(address >> 8);
+    body += char(address & 0xFF);
+    body += data;
+    quint8 sum = 0;
+    for (char c : body)
+        sum = quint8(sum + quint8(c));
+    body += char(~sum);
+    return "S1" + body.toHex().toUpper();
+}
+
 inline QString rowsText(const QList<TQox01Row> &rows)
 {
     QStringList out;
