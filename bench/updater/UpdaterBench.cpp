@@ -204,6 +204,17 @@ bool benchDownload(const QTemporaryDir &dir)
     }
     row("TDownloader (SHA-256 checked, QSaveFile)", qvt, mib);
 
+    // Where TDownloader's time goes: the digest it takes over the body.
+    const double qtHash = best([&] { return QCryptographicHash::hash(body, QCryptographicHash::Sha256) == digest; });
+    const double sslHash = best([&] {
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int n = 0;
+        return EVP_Digest(body.constData(), size_t(body.size()), out, &n, EVP_sha256(), nullptr) == 1
+               && QByteArray(reinterpret_cast<const char *>(out), int(n)) == digest;
+    });
+    row("of that: SHA-256 with QCryptographicHash", qtHash, mib);
+    row("for comparison: SHA-256 with OpenSSL EVP", sslHash, mib);
+
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     if (curl.isEmpty()) {
         std::printf("  curl is not installed (Debian package curl): comparison skipped\n");
@@ -221,17 +232,6 @@ bool benchDownload(const QTemporaryDir &dir)
     }
     row("curl -s -o", tool, mib);
     ratio("download", qvt, tool);
-
-    // Where TDownloader's time goes: the digest it takes over the body.
-    const double qtHash = best([&] { return QCryptographicHash::hash(body, QCryptographicHash::Sha256) == digest; });
-    const double sslHash = best([&] {
-        unsigned char out[EVP_MAX_MD_SIZE];
-        unsigned int n = 0;
-        return EVP_Digest(body.constData(), size_t(body.size()), out, &n, EVP_sha256(), nullptr) == 1
-               && QByteArray(reinterpret_cast<const char *>(out), int(n)) == digest;
-    });
-    row("of that: SHA-256 with QCryptographicHash", qtHash, mib);
-    row("for comparison: SHA-256 with OpenSSL EVP", sslHash, mib);
     return true;
 }
 
