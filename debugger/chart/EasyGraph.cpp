@@ -740,7 +740,7 @@ void TEasyGraph::DrawSeries(QPainter &p, const TEGPlotRect &plot)
         // Beyond about two points per pixel column, one span per column.
         const bool spans = (last - first) > size_t(2 * (plot.SpanX() + 1));
         TEGPainterSink sink(p);
-        DrawLineSeries(s.Data(), n, map, spans, sink);
+        DrawLineSeries(s.Data(), n, map, spans, sink, s.BlockRanges());
     }
     p.setClipping(false);
 }

@@ -459,6 +459,19 @@ std::vector<TDenseCase> DenseCases()
     }
     add("far from zero: X round 1e9 at a width of 0.01", QSize(320, 200), {1e9, -1, 1e9 + 0.01, 1}, 20000, 1e9 - 0.001,
         1e9 + 0.011, [&](int) { return uniform(-1.2, 1.2); });
+    {
+        // Density changing from column to column: from thousands of points
+        // to a few, so that the guess of a column's end is off both ways.
+        TDenseCase c{"clusters of very different density", s101, v100, {}};
+        double x = -1;
+        while (x < 101) {
+            const double step = std::pow(10.0, uniform(-4, -0.5));
+            const double until = x + uniform(0.5, 6);
+            for (; x < until; x += step)
+                c.pts.push_back({x, uniform(10, 50)});
+        }
+        cases.push_back(std::move(c));
+    }
     add("negative and uneven scale", QSize(317, 233), {-77.3, -3.1, -12.9, 4.7}, 40000, -80, -10,
         [&](int i) { return 4 * std::sin(i * 0.01) + uniform(-1, 1); });
     add("points far left and right of the view", QSize(200, 100), {0, 0, 1, 1}, 50000, -1e7, 1e7,
@@ -481,6 +494,13 @@ TEST(EasyGraphRender, DenseColumnSpansEqualPointByPoint)
         const TEGMapping map{g.PlotRect(), g.VisibleRect()};
         const auto spans = DrawLineSeriesOps(pts, map, true);
         EXPECT_EQ(spans, PointByPointSpans(pts, map)) << c.name;
+        // Whole blocks taken by their ranges: the same operations.
+        std::vector<TEGRange> blocks;
+        EGUpdateBlockRanges(pts.data(), pts.size(), blocks, 0);
+        std::vector<TEGPenOp> byBlocks;
+        DrawLineSeries(
+            pts.data(), pts.size(), map, true, [&](const TEGPenOp &op) { byBlocks.push_back(op); }, blocks.data());
+        EXPECT_EQ(byBlocks, spans) << c.name;
         const auto all = DrawLineSeriesOps(pts, map, false);
         const QImage segments = PaintOps(all, chart.size(), map.plot, false);
         EXPECT_EQ(PaintOps(spans, chart.size(), map.plot, true), segments) << c.name;
