@@ -609,8 +609,8 @@ void TEGPainterSink::SetDirectAllowed(bool allowed)
 TEGPainterSink::TEGPainterSink(QPainter &p) : m_p(p)
 {
     // The direct path only where it sets the very pixels the painter would.
-    if (!s_directAllowed || !p.isActive() || !p.device() || p.device()->devType() != QInternal::Image || !p.paintEngine() ||
-        p.paintEngine()->type() != QPaintEngine::Raster)
+    if (!s_directAllowed || !p.isActive() || !p.device() || p.device()->devType() != QInternal::Image ||
+        !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
         return;
     auto *image = static_cast<QImage *>(p.device());
     const QImage::Format format = image->format();
@@ -681,6 +681,8 @@ void TEGPainterSink::VerticalLine(int x, int y0, int y1)
         return;
     const int top = std::max(std::min(y0, y1), m_clip.top());
     const int bottom = std::min(std::max(y0, y1), m_clip.bottom());
+    if (top > bottom)
+        return;
     uchar *row = m_bits + qsizetype(top) * m_bytesPerLine + qsizetype(x) * 4;
     for (int y = top; y <= bottom; ++y, row += m_bytesPerLine)
         *reinterpret_cast<quint32 *>(row) = m_pixel;
