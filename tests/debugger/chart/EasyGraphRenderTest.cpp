@@ -335,6 +335,13 @@ TEST(EasyGraphRender, PainterSinkVerticalLinesEqualThePainters)
         paint(true, [](QPainter &p) { p.setPen(QPen(QColor(255, 0, 0), 1)); });
     EXPECT_TRUE(widthOneDirect);
     EXPECT_EQ(widthOne, painted);
+    // An image with a device pixel ratio is drawn scaled: not direct.
+    QImage scaled(40, 30, QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(2);
+    QPainter scaledPainter(&scaled);
+    scaledPainter.setPen(QPen(QColor(255, 0, 0), 0));
+    EXPECT_FALSE(TEGPainterSink(scaledPainter).Direct());
+    scaledPainter.end();
     for (const auto &setup : others) {
         EXPECT_FALSE(paint(true, setup).second);
         EXPECT_EQ(paint(true, setup).first, paint(false, setup).first);
@@ -470,6 +477,14 @@ std::vector<TDenseCase> DenseCases()
             for (; x < until; x += step)
                 c.pts.push_back({x, uniform(10, 50)});
         }
+        cases.push_back(std::move(c));
+    }
+    {
+        // X so far from zero that its steps (1/8 at 1e15) are a good part of
+        // a pixel: the search for a column's last X runs out of steps.
+        TDenseCase c{"coarse X far from zero", QSize(101, 61), {1e15, 0, 1e15 + 100, 60}, {}};
+        for (int i = -40; i < 840; ++i)
+            c.pts.push_back({1e15 + i * 0.125, uniform(5, 55)});
         cases.push_back(std::move(c));
     }
     add("negative and uneven scale", QSize(317, 233), {-77.3, -3.1, -12.9, 4.7}, 40000, -80, -10,
