@@ -5,7 +5,7 @@
 #                                    one static library from the *.cpp/*.h of the current
 #                                    folder (not recursive) unless SOURCES are given
 #   kavor_add_program(NAME OUTPUT name SOURCES ... [DEPS ...])
-#   kavor_add_test(NAME [SOURCES ...] [DEPS ...] [QT_MAIN] [ENV ...] [LABELS ...])
+#   kavor_add_test(NAME [SOURCES ...] [DEPS ...] [QT_MAIN] [TIMEOUT s])
 #                                    a GoogleTest executable registered with CTest
 #   kavor_add_fuzzer(NAME SOURCES ... [DEPS ...] CORPUS dir)
 #                                    a libFuzzer target (KAVOR_FUZZ) or, in every build, a
@@ -67,24 +67,24 @@ function(kavor_add_program name)
     target_link_options(${name} PRIVATE -rdynamic)
 endfunction()
 
-# Environment of every test: offscreen windows, and every place a program
-# writes (registry, runtime folder, user folders) inside the build tree, so
-# that a test run never touches the user's own settings.
-set(KAVOR_TEST_ENV
-    QT_QPA_PLATFORM=offscreen
-    KAVOR_TEST_ROOT=${CMAKE_BINARY_DIR}/test-home
-    KAVOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-    KAVOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+# Environment of every test: offscreen windows and the folders of the tree.
+# It is compiled into each test program (tests/support/TestEnvironment.cpp),
+# because properties handed through gtest_discover_tests lose all but the
+# first list item. Tests that need a program folder, registry or runtime
+# folder of their own take tests/support/TempProgramDir.
+set(KAVOR_TEST_DEFINITIONS
+    KAVOR_TEST_ROOT_DIR="${CMAKE_BINARY_DIR}/test-home"
+    KAVOR_SOURCE_ROOT_DIR="${CMAKE_SOURCE_DIR}"
+    KAVOR_BIN_ROOT_DIR="${CMAKE_BINARY_DIR}/bin")
 
 function(kavor_add_test name)
-    cmake_parse_arguments(A "QT_MAIN" "TIMEOUT" "SOURCES;DEPS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(A "QT_MAIN" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
     if(NOT A_SOURCES)
         kavor_collect_sources(A_SOURCES)
     endif()
-    add_executable(${name} ${A_SOURCES})
+    add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
     kavor_target_common(${name})
+    target_compile_definitions(${name} PRIVATE ${KAVOR_TEST_DEFINITIONS})
     if(A_QT_MAIN)
         target_link_libraries(${name} PRIVATE kavor_testsupport_qtmain)
     else()
@@ -95,17 +95,11 @@ function(kavor_add_test name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 120)
     endif()
-    # The environment is one property value: its list separators must survive
-    # being passed on through gtest_discover_tests.
-    set(env ${KAVOR_TEST_ENV} ${A_ENV})
-    string(REPLACE ";" "\\;" env "${env}")
+    # One property only: a list handed through discovery keeps just its first item.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${A_TIMEOUT})
-    if(A_LABELS)
-        set_property(TARGET ${name} APPEND PROPERTY LABELS ${A_LABELS})
-    endif()
+        PROPERTIES TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 function(kavor_add_fuzzer name)
@@ -126,7 +120,7 @@ function(kavor_add_fuzzer name)
         set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
         if(KAVOR_TESTS)
             add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${A_CORPUS})
-            set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "${KAVOR_TEST_ENV}" TIMEOUT 300)
+            set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
         endif()
     endif()
 endfunction()

@@ -1,13 +1,7 @@
 // Zambor's program entry.
-#include <QApplication>
-#include <QMainWindow>
+#include "manager/ui/ZamborEntry.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Zambor"));
-    w.resize(1024, 768);
-    w.show();
-    return app.exec();
+    return ZamborMain(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "manager/core/log/Log.h"
 
+#include "platform/paths/Paths.h"
+
 #include "platform/text/Cp1250.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/util/HexText.h"
@@ -38,10 +40,9 @@ TLog::ErrorBox TLog::CzErrorBox()
 
 QString TLog::DefaultTraceFile()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/Zambor/comm.log");
+    // The trace once went to a fixed file on the system drive; here it is the
+    // user's own state folder, never a shared one.
+    return platform::WindowsLocationDefault(u"c:\\comm.log");
 }
 
 QString TLog::StampedLine(const QString &text) const

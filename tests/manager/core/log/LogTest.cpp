@@ -142,9 +142,9 @@ TEST(LogDefaults, TraceFileIsPerUser)
 {
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", "/home/someone/.state");
-    EXPECT_EQ(TLog::DefaultTraceFile(), QStringLiteral("/home/someone/.state/Zambor/comm.log"));
+    EXPECT_EQ(TLog::DefaultTraceFile(), QStringLiteral("/home/someone/.state/kavor/comm.log"));
     qunsetenv("XDG_STATE_HOME");
-    EXPECT_TRUE(TLog::DefaultTraceFile().endsWith(QStringLiteral("/.local/state/Zambor/comm.log")));
+    EXPECT_TRUE(TLog::DefaultTraceFile().endsWith(QStringLiteral("/.local/state/kavor/comm.log")));
     if (!saved.isEmpty())
         qputenv("XDG_STATE_HOME", saved);
     TMemoryLogPane a, b;

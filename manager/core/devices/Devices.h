@@ -1,0 +1,136 @@
+#pragma once
+// The connected devices: the one device channel, the three family models,
+// the dispatch of every accepted reply to the family's decoder (with the
+// decoding flag set around it), the periodic status query, and the device
+// change sequence that identifies a found device and tidies up after a lost
+// one. Every wait of the sequence ends on its condition, on the loss of the
+// device or at a deadline, and leaves the main window enabled.
+#include "manager/core/devices/DeviceFlags.h"
+#include "manager/core/devices/DeviceView.h"
+#include "manager/core/devices/StatusQuery.h"
+#include "manager/core/link/SendData.h"
+#include "manager/core/link/Timer.h"
+#include "manager/core/vonta3/Vonta3Channel.h"
+#include "manager/core/vonta3/Vonta3Decoder.h"
+#include "manager/core/vonta3/Vonta3Model.h"
+#include "manager/core/vonta3/Vonta3VersionLists.h"
+
+#include <QObject>
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QStandardItem;
+class QStandardItemModel;
+class TLog;
+class TReplyGatherer;
+
+// Presence of a family whose model has not been bound (Mobr3, QOX01 until
+// their models land): present from its first reply until the channel is lost.
+class TFamilyPresence : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool IsPresent() const { return present_; }
+    void SetPresent(bool present)
+    {
+        if (present == present_)
+            return;
+        present_ = present;
+        emit OnPresentChanged(this, present);
+    }
+signals:
+    void OnPresentChanged(QObject *sender, bool present);
+
+private:
+    bool present_ = false;
+};
+
+class TDevices : public QObject {
+    Q_OBJECT
+public:
+    // Creates the channel on the transports and the models on the channel.
+    TDevices(TSendData::TTransports transports, TLog *log, TReplyGatherer *gatherer, IChannelIndicator *indicator,
+             QObject *parent = nullptr);
+    ~TDevices() override;
+
+    TSendData &Channel() { return channel_; }
+    TVonta3 &Vonta3() { return *vonta3_; }
+    TFamilyPresence &Mobr3() { return mobr3_; }
+    TFamilyPresence &Qox01() { return qox01_; }
+    TVonta3ReplyDecoder &Vonta3Decoder() { return *decoder_; }
+    TDeviceFlags &Flags() { return flags_; }
+    IVonta3Channel &Vonta3Channel() { return vonta3Channel_; }
+
+    bool IsDevicePresent() const;
+    QString GetDeviceName() const;
+    TDeviceType GetDeviceType() const { return channel_.DeviceType(); }
+
+    // Adds the node "Připojené zařízení" at the top of the project tree; the
+    // Vonta3's temporary project hangs under it while the device is present.
+    QStandardItem *AttachTree(QStandardItemModel *tree);
+    QStandardItem *DeviceNode() const { return deviceNode_; }
+
+    // --- the main window's side --------------------------------------
+    void SetView(IDeviceView *view) { view_ = view ? view : &defaultView_; }
+    void SetDebugger(IDebuggerNotify *debugger);
+    void SetVersionLists(const TVonta3VersionLists *lists);
+    // The period-query switch (PeriodQuery_CB) and [Comm] "PeriodQuery".
+    std::function<bool()> PeriodQuerySwitch = [] { return true; };
+    std::function<int()> PelvakPeriodMs = [] { return 500; };
+    // The decoders of the other families (bound with their models).
+    std::function<void(const QByteArray &payload)> DecodeMobr3Reply;
+    std::function<void(const QByteArray &payload)> DecodeQox01Reply;
+    std::function<bool()> Qox01Busy = [] { return false; };
+    // An exception that a decoder raised (the exception hook of the program).
+    std::function<void(std::exception_ptr)> OnDecoderException;
+
+    // --- handlers ----------------------------------------------------
+    void ChannelReply(quint8 kind, const QByteArray &payload);
+    void ChannelLost();
+    void DevicePresenceChanged(QObject *model, bool present);
+    // THlavni.DeviceReply, THlavni.COM_PeriodQueryTimer, THlavni.DeviceChange.
+    void DeviceReply(quint8 kind, const QByteArray &payload);
+    void COM_PeriodQueryTimer();
+    void DeviceChange(bool present);
+
+    // The periodic query's timer; its tag 1 stops it for good (closing).
+    TTimer COM_PeriodQuery{IdlePeriodMs};
+    // Deadline of each wait of the device change: the channel's give-up time.
+    int DeviceChangeWaitMs() const { return vonta3Channel_.GiveUpMs(); }
+    // True while a found sequence runs (a nested "found" is ignored).
+    bool IdentifyingDevice() const { return identifying_; }
+
+signals:
+    void OnDeviceChange(TDevices *sender, bool present);
+    void OnReply(TDevices *sender, quint8 kind, const QByteArray &payload);
+    // The found sequence has ended (identified, or given up).
+    void DeviceChangeFinished(bool identified);
+
+private:
+    void deviceLost();
+    bool vonta3Found();
+    void otherFound(TDeviceType family);
+    QString portText() const;
+    void info(const QString &text);
+    void error(const QString &text);
+    void trace(const QString &text);
+    // Pumps until done(), the loss of the family's device or the deadline.
+    bool waitFor(const std::function<bool()> &done);
+
+    TLog *log_;
+    TSendData channel_;
+    TSendDataChannel vonta3Channel_;
+    std::unique_ptr<TVonta3> vonta3_;
+    std::unique_ptr<TVonta3ReplyDecoder> decoder_;
+    TFamilyPresence mobr3_;
+    TFamilyPresence qox01_;
+    TDeviceFlags flags_;
+    IDeviceView defaultView_;
+    IDeviceView *view_ = &defaultView_;
+    IDebuggerNotify *debugger_ = nullptr;
+    const TVonta3VersionLists *versions_ = nullptr;
+    TVonta3VersionLists ownVersions_;
+    bool identifying_ = false;
+    QStandardItem *deviceNode_ = nullptr;
+};

@@ -1,0 +1,200 @@
+#include "manager/core/project/ProjectFiles.h"
+
+#include "platform/ini/IniDocument.h"
+#include "platform/ini/StoredDocument.h"
+#include "platform/locale/CzechFormats.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Cp1250.h"
+#include "platform/text/UpperCaseCz.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace prjfiles {
+
+namespace {
+
+CopyFaultHook &copyFaultHook()
+{
+    static CopyFaultHook hook;
+    return hook;
+}
+
+void sortCz(QStringList &names)
+{
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return platform::UpperCaseCzText(a) < platform::UpperCaseCzText(b);
+    });
+}
+
+QString setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return text;
+}
+
+} // namespace
+
+bool IsWindowsAbsolutePath(QStringView stored) { return platform::IsWindowsAbsolutePath(stored); }
+
+QString FullPath(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString ResolveStoredPath(const QString &baseFolder, QStringView stored)
+{
+    if (stored.isEmpty())
+        return {};
+    return platform::ResolveStoredPath(FullPath(baseFolder), stored);
+}
+
+QString ExtractRelativePath(const QString &baseFolder, const QString &target)
+{
+    return platform::ExtractRelativePath(FullPath(baseFolder), FullPath(target));
+}
+
+QStringList SubFolders(const QString &folder)
+{
+    QStringList out;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &e : entries)
+        if (!e.fileName().startsWith(u'.') && !e.isSymLink())
+            out.append(e.fileName());
+    sortCz(out);
+    return out;
+}
+
+QStringList FilesIn(const QString &folder)
+{
+    QStringList out;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &e : entries)
+        if (e.isFile())
+            out.append(e.fileName());
+    sortCz(out);
+    return out;
+}
+
+CopyFaultHook SetCopyFaultHook(CopyFaultHook hook)
+{
+    CopyFaultHook previous = std::move(copyFaultHook());
+    copyFaultHook() = std::move(hook);
+    return previous;
+}
+
+bool CopyFileAtomic(const QString &source, const QString &target, QString *error)
+{
+    const QFileInfo src(source);
+    if (!src.isFile()) {
+        setError(error, QStringLiteral("Soubor \"%1\" neexistuje.").arg(source));
+        return false;
+    }
+    const QFileInfo dst(target);
+    if (dst.exists() && src.canonicalFilePath() == dst.canonicalFilePath())
+        return true;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Soubor \"%1\" nelze číst: %2").arg(source, in.errorString()));
+        return false;
+    }
+    QTemporaryFile out(dst.absolutePath() + QStringLiteral("/.") + dst.fileName() + QStringLiteral(".XXXXXX.tmp"));
+    out.setAutoRemove(true);
+    if (!out.open()) {
+        setError(error, QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(target, out.errorString()));
+        return false;
+    }
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            setError(error, QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(target, out.errorString()));
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("Soubor \"%1\" nelze číst: %2").arg(source, in.errorString()));
+        return false;
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
+        setError(error, QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(target, out.errorString()));
+        return false;
+    }
+    out.setPermissions(src.permissions());
+    if (copyFaultHook() && !copyFaultHook()(target)) {
+        setError(error, QStringLiteral("Soubor \"%1\" nelze zapsat: přerušeno").arg(target));
+        return false;
+    }
+    const QByteArray from = QFile::encodeName(out.fileName());
+    const QByteArray to = QFile::encodeName(dst.absoluteFilePath());
+    if (::rename(from.constData(), to.constData()) != 0) {
+        setError(error, QStringLiteral("Soubor \"%1\" nelze zapsat: %2")
+                            .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    out.setAutoRemove(false);
+    return true;
+}
+
+bool RewriteIniSection(const QString &iniFile, const QString &section, const QList<QPair<QString, QString>> &entries,
+                       QString *error)
+{
+    for (const auto &[key, value] : entries) {
+        QString why = platform::IniDocument::checkWrite(section, key, value);
+        if (why.isEmpty() && !platform::cp1250::representable(section + key + value))
+            why = QStringLiteral("\"%1\" nelze zapsat v kódové stránce 1250").arg(value);
+        if (!why.isEmpty()) {
+            setError(error, QStringLiteral("Do souboru \"%1\" nelze zapsat: %2").arg(iniFile, why));
+            return false;
+        }
+    }
+    platform::StoredDocument<platform::IniDocument> doc(
+        iniFile, QStringLiteral("settings file"),
+        [](const QByteArray &bytes, QString *why) -> std::optional<platform::IniDocument> {
+            if (bytes.contains('\0')) {
+                *why = QStringLiteral("it contains NUL bytes");
+                return std::nullopt;
+            }
+            return platform::IniDocument(platform::cp1250::decode(bytes));
+        },
+        [](const platform::IniDocument &d) { return platform::cp1250::encode(d.toText()); });
+    const bool ok = doc.modify([&](platform::IniDocument &d) {
+        bool changed = false;
+        QStringList wanted;
+        for (const auto &[key, value] : entries) {
+            wanted.append(platform::IniDocument::foldName(key));
+            changed |= d.setValue(section, key, value);
+        }
+        for (const QString &key : d.keys(section))
+            if (!wanted.contains(platform::IniDocument::foldName(key)))
+                changed |= d.removeKey(section, key);
+        return changed;
+    });
+    if (!ok)
+        setError(error, doc.error());
+    return ok;
+}
+
+QString VersionDateText(const QDateTime &value) { return platform::FormatDateTime(u"dd.mm.yy - hh:nn:ss", value); }
+
+QString DefaultDateTimeText(const QDateTime &value) { return platform::DateTimeToStr(value); }
+
+std::optional<QDateTime> ParseVersionDateText(QStringView text)
+{
+    QString plain = text.toString();
+    plain.replace(QStringLiteral(" - "), QStringLiteral(" "));
+    plain.remove(QStringLiteral(" -"));
+    return platform::ParseDateTime(plain);
+}
+
+} // namespace prjfiles

@@ -1,0 +1,112 @@
+#pragma once
+// The small tasks of the Vonta3 model that guard other operations: waiting
+// until the device is idle, erasing one area, and making sure that jumper J1
+// is inserted. Each shows a modal wait window and is driven by the reply
+// records that the model hands it; Cancel() closes the window with abort.
+// The area readers and writers plug into the model through IVonta3Transfer.
+#include "manager/core/dialogs/TaskWaitWindow.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class IVonta3Channel;
+class QWidget;
+
+// A record-driven task of the model.
+class IVonta3Task {
+public:
+    virtual ~IVonta3Task() = default;
+    virtual void HandleReply(const QByteArray &record) = 0;
+    virtual void Cancel() = 0;
+    virtual bool IsBusy() const = 0;
+};
+
+// The area reader facade (raw or S-record lines by the area-transfer flag).
+class IVonta3Reader : public IVonta3Task {
+public:
+    // The data bytes come back empty unless the read succeeded.
+    virtual void Read(const QString &fileName, const QString &shownName, QByteArray &data, bool areaTransfer,
+                      bool kernelRunning, int area, const QString &itemText) = 0;
+};
+
+// The area writer facade.
+class IVonta3Writer : public IVonta3Task {
+public:
+    virtual bool Write(const QString &fileName, const QString &shownName, bool areaTransfer, bool kernelRunning,
+                       int area, const QString &itemText) = 0;
+};
+
+// Where the wait windows come from (the main window as owner in the program).
+class TTaskWindowHost {
+public:
+    QWidget *Owner() const { return owner_; }
+    void SetOwner(QWidget *owner) { owner_ = owner; }
+    // Called with each wait window before it is shown (tests answer it).
+    std::function<void(TTaskWaitWindow *)> OnWindow;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+class TWaitUntilTaskBusy : public IVonta3Task {
+public:
+    // Pause between two polls of a busy device.
+    static constexpr int PollPauseMs = 400;
+    // Idle replies that end a wait of kind 1 (kind 0 ends at the first).
+    static constexpr int IdleRepliesNeeded = 3;
+
+    TWaitUntilTaskBusy(IVonta3Channel &channel, TTaskWindowHost &host);
+    ~TWaitUntilTaskBusy() override;
+
+    // Polls "gs" until the device reports itself idle. False when the
+    // channel is closed or the wait was cancelled.
+    bool Wait(const QString &text, int kind);
+    void HandleReply(const QByteArray &record) override;
+    void Cancel() override;
+    bool IsBusy() const override { return waiting_; }
+
+private:
+    void poll();
+
+    IVonta3Channel &channel_;
+    TTaskWindowHost &host_;
+    QPointer<TTaskWaitWindow> window_;
+    bool waiting_ = false;
+    quint8 idle_ = 0;
+    quint64 generation_ = 0;
+};
+
+class TClearArea : public IVonta3Task {
+public:
+    TClearArea(IVonta3Channel &channel, TTaskWindowHost &host);
+    ~TClearArea() override;
+    bool Clear(int area);
+    void HandleReply(const QByteArray &record) override;
+    void Cancel() override;
+    bool IsBusy() const override { return busy_; }
+
+private:
+    IVonta3Channel &channel_;
+    TTaskWindowHost &host_;
+    QPointer<TTaskWaitWindow> window_;
+    bool busy_ = false;
+};
+
+class TWaitForJumperJ1IsOn : public IVonta3Task {
+public:
+    TWaitForJumperJ1IsOn(IVonta3Channel &channel, TTaskWindowHost &host);
+    ~TWaitForJumperJ1IsOn() override;
+    bool Check();
+    void HandleReply(const QByteArray &record) override;
+    void Cancel() override;
+    bool IsBusy() const override { return busy_; }
+
+private:
+    IVonta3Channel &channel_;
+    TTaskWindowHost &host_;
+    QPointer<TTaskWaitWindow> window_;
+    bool busy_ = false;
+};

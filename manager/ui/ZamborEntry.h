@@ -1,0 +1,3 @@
+#pragma once
+// Zambor's program entry, step by step.
+int ZamborMain(int argc, char **argv);

@@ -1,0 +1,245 @@
+#include "manager/core/startup/ProcessEnd.h"
+#include "manager/core/startup/StartupRegistry.h"
+#include "manager/ui/Hlavni.h"
+#include "manager/ui/SplashScreen.h"
+#include "platform/ini/IniFile.h"
+#include "platform/registry/Registry.h"
+#include "platform/shm/SharedMemory.h"
+#include "shared/dialogs/Msgdlg.h"
+#include "tests/support/TempProgramDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A started main window over a temporary program folder; no box may open.
+class StartedWindow {
+public:
+    explicit StartedWindow(kavor::test::TempProgramDir &dir, QStringList parameters = {})
+    {
+        previous_ = SetCzDialogResponder([this](const CzDialogRequest &r) {
+            boxes << r.text;
+            return CzDialogAnswer{CzMrOk, {}};
+        });
+        previousEnd_ = SetProcessTerminator([this](int code) { ends << code; });
+        tick_.start();
+        TStartContext c;
+        c.folders = TProgramFolders::Below(dir.programDir());
+        c.executable = dir.programFile("Zambor");
+        c.parameters = parameters;
+        c.splash = splash.get();
+        c.startTick = &tick_;
+        w = std::make_unique<THlavni>(c);
+        splash->SetMainWindow(w.get());
+    }
+    ~StartedWindow()
+    {
+        w.reset();
+        SetProcessTerminator(previousEnd_);
+        SetCzDialogResponder(previous_);
+    }
+    bool start()
+    {
+        QSignalSpy finished(w.get(), &THlavni::StartFinished);
+        w->show();
+        w->TimerAfterStart->Start();
+        return finished.wait(10000);
+    }
+    QStringList log() const
+    {
+        QStringList lines;
+        for (const QString &l : w->LOGMemoApp->toPlainText().split('\n'))
+            lines << l.mid(15); // without the time stamp
+        return lines;
+    }
+
+    std::unique_ptr<TSplashScreen> splash = std::make_unique<TSplashScreen>("1", "d");
+    std::unique_ptr<THlavni> w;
+    QStringList boxes;
+    QList<int> ends;
+
+private:
+    QElapsedTimer tick_;
+    CzDialogResponder previous_;
+    TProcessTerminator previousEnd_;
+};
+
+QString registryValue(RootKey root, const QString &key, const QString &name)
+{
+    TRegistry reg(root);
+    return reg.OpenKeyReadOnly(key) ? reg.ReadString(name) : QStringLiteral("<missing>");
+}
+
+TEST(MainWindow, StartsCreatesTempAndRegistersItself)
+{
+    for (bool beta : {false, true}) {
+        kavor::test::TempProgramDir dir;
+        if (beta)
+            dir.writeFile("Zambor.INI", "[General]\r\nBetaTesting=1\r\n");
+        StartedWindow s(dir);
+        ASSERT_TRUE(s.start());
+        EXPECT_TRUE(QFileInfo(dir.programFile("Temp")).isDir());
+        const QStringList log = s.log();
+        EXPECT_EQ(log.value(0), "Zahájena inicializace aplikace.");
+        EXPECT_TRUE(log.last().startsWith("Inicializace aplikace dokončena za: "));
+        EXPECT_TRUE(log.last().endsWith(" sec"));
+        EXPECT_TRUE(s.boxes.isEmpty());
+        EXPECT_TRUE(s.w->FirstPassDone());
+        EXPECT_EQ(s.splash->Progress(), 100);
+        EXPECT_EQ(s.w->OI_MemoForParams->toPlainText(), "NoParams");
+        EXPECT_EQ(registryValue(RootKey::HKEY_CLASSES_ROOT, "\\.PR3", ""), "Zambor_PR3");
+        EXPECT_EQ(registryValue(RootKey::HKEY_CLASSES_ROOT, "\\.GR3", ""), "Zambor_GR3");
+        EXPECT_EQ(registryValue(RootKey::HKEY_CLASSES_ROOT, "Zambor_GR3", ""), "Skupina projektů Zambor");
+        EXPECT_EQ(registryValue(RootKey::HKEY_CLASSES_ROOT, "Zambor_PR3\\DefaultIcon", ""), dir.programFile("Zambor") + ",1");
+        EXPECT_EQ(registryValue(RootKey::HKEY_LOCAL_MACHINE, kQvtApplicationsKey, "Zambor"),
+                  dir.programDir() + "/|https://www.kavor.cz/software/QVTDefFiles/" + (beta ? "Zambor2Beta.QVT" : "Zambor2.QVT"));
+        // Reading the missing settings created no file.
+        EXPECT_EQ(QFileInfo::exists(dir.programFile("Zambor.INI")), beta);
+        EXPECT_EQ(s.w->windowTitle(), "Zambor - verze ");
+    }
+}
+
+TEST(MainWindow, AReadOnlyRegistryDoesNotStopTheStart)
+{
+    kavor::test::TempProgramDir dir;
+    dir.writeFile("blocker", "x");
+    const QByteArray saved = qgetenv("KAVOR_REGISTRY_DIR");
+    qputenv("KAVOR_REGISTRY_DIR", dir.programFile("blocker/registry").toLocal8Bit());
+    {
+        StartedWindow s(dir);
+        ASSERT_TRUE(s.start());
+        const QString log = s.log().join('\n');
+        EXPECT_TRUE(log.contains("Zápis typu souborů .PR3 do registrů se nepodařil"));
+        EXPECT_TRUE(log.contains("Zápis položky pro QVT do registrů se nepodařil"));
+        EXPECT_TRUE(log.contains("Zápis cest k PLC includes do registrů se nepodařil"));
+        // The include folders were still looked after (and the rest of the start ran).
+        EXPECT_TRUE(log.contains("Registrace cesty k systémovým PLC includes pro PLC kompilér."));
+        EXPECT_NE(s.w->WaitDialog(), nullptr);
+        EXPECT_TRUE(s.w->FirstPassDone());
+    }
+    qputenv("KAVOR_REGISTRY_DIR", saved);
+}
+
+TEST(MainWindow, FrameMenusAndStoredPanes)
+{
+    kavor::test::TempProgramDir dir;
+    dir.writeFile("Zambor.INI", "[General]\r\nShowProjectGroup=0\r\nShowPeriodQuerySwitch=1\r\n"
+                                "[RecentProjects]\r\n0=/a/x.PR3\r\n1=/a/y.PR3\r\n");
+    StartedWindow s(dir);
+    ASSERT_TRUE(s.start());
+    QStringList menus;
+    for (QAction *a : s.w->menuBar()->actions())
+        menus << a->text().remove('&');
+    EXPECT_EQ(menus, (QStringList{"Soubor", "Zobrazit", "Nastavení", "Manažer projektů", "Nástroje", "Nápověda"}));
+    EXPECT_EQ(s.w->LOG_PageControl->tabText(0), "Aplikace");
+    EXPECT_EQ(s.w->LOG_PageControl->tabText(1), "Komunikace");
+    EXPECT_EQ(s.w->StatusPanels.size(), 4);
+    EXPECT_FALSE(s.w->ProjectGroupVisible());
+    EXPECT_FALSE(s.w->Action("Menu_Zobrazit_SeznamProjektu")->isChecked());
+    EXPECT_TRUE(s.w->LogVisible());
+    EXPECT_FALSE(s.w->PeriodQuery_CB->isHidden());
+    QStringList recent;
+    for (QAction *a : s.w->RecentProjects->actions())
+        recent << a->text();
+    EXPECT_EQ(recent, (QStringList{"/a/x.PR3", "/a/y.PR3"}));
+    // The log pane toggles and remembers.
+    s.w->Action("Menu_Zobrazit_LOG")->trigger();
+    EXPECT_FALSE(s.w->LogVisible());
+    EXPECT_FALSE(TIniFile(dir.programFile("Zambor.INI")).ReadBool("General", "ShowLOG", true));
+    // The trace buttons switch the trace.
+    EXPECT_FALSE(s.w->Log()->IsCommOn());
+    s.w->Butt_LogCOM_Run->click();
+    EXPECT_TRUE(s.w->Log()->IsCommOn());
+    EXPECT_TRUE(s.w->Butt_LogCOM_Run->isHidden());
+    EXPECT_FALSE(s.w->Butt_LogCOM_Pause->isHidden());
+    s.w->Butt_LogCOM_Pause->click();
+    EXPECT_FALSE(s.w->Log()->IsCommOn());
+    QImage shot = s.w->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString out = qEnvironmentVariable("ZAMBOR_SCREENSHOT");
+    if (!out.isEmpty())
+        shot.save(out);
+}
+
+TEST(MainWindow, TimersOfTheTable)
+{
+    kavor::test::TempProgramDir dir;
+    StartedWindow s(dir);
+    const QList<std::pair<TTimer *, int>> table = {
+        {s.w->TimerAfterStart, 100},  {s.w->OI_Timer, 200},           {s.w->OI_Memo_ChangeTim, 1},
+        {s.w->COM_PeriodQuery, 10},   {s.w->SndTimeOutTim, 550},      {s.w->SndOutTim_4Visual, 10},
+        {s.w->COM_RcvTimeOut, 80},    {s.w->QueueExt_CheckTimer, 100}, {s.w->PeriodQueryToPVISrvr_Tim, 3000},
+        {s.w->Norvik_SendDataTim, 1}, {s.w->Norvik_WritePLCTim, 10},  {s.w->RefreshFilesVersions, 5000},
+    };
+    for (const auto &[timer, interval] : table) {
+        EXPECT_EQ(timer->Interval(), interval) << timer->objectName().toStdString();
+        EXPECT_EQ(timer->Enabled(), timer == s.w->RefreshFilesVersions) << timer->objectName().toStdString();
+    }
+}
+
+TEST(MainWindow, HandleBlockHoldsExactlyTheNewNumber)
+{
+    kavor::test::TempProgramDir dir;
+    platform::SharedMemory stale;
+    ASSERT_TRUE(stale.create("Zambor_Handle", 10000));
+    stale.writeText("99999999999999999999");
+    StartedWindow s(dir);
+    ASSERT_NE(s.w->WindowHandle(), 0u);
+    EXPECT_EQ(stale.readText(), QByteArray::number(s.w->WindowHandle()));
+}
+
+TEST(MainWindow, CloseCancelledStaysAcceptedEndsOnce)
+{
+    kavor::test::TempProgramDir dir;
+    StartedWindow s(dir);
+    ASSERT_TRUE(s.start());
+    s.w->SetAskSaveChanges([] { return false; });
+    s.w->Action("Konec1")->trigger();
+    EXPECT_TRUE(s.w->isVisible());
+    EXPECT_TRUE(s.w->COM_PeriodQuery->Enabled());
+    EXPECT_EQ(s.w->COM_PeriodQuery->Tag, 0);
+    EXPECT_TRUE(s.ends.isEmpty());
+    s.w->SetAskSaveChanges({});
+    s.w->Action("Konec1")->trigger();
+    EXPECT_EQ(s.ends, QList<int>{0});
+    EXPECT_FALSE(s.w->COM_PeriodQuery->Enabled());
+    EXPECT_EQ(s.w->COM_PeriodQuery->Tag, 1);
+}
+
+TEST(MainWindow, CloseBeforeTheFirstPass)
+{
+    kavor::test::TempProgramDir dir;
+    StartedWindow s(dir);
+    s.w->show();
+    s.w->close();
+    EXPECT_EQ(s.ends, QList<int>{0});
+}
+
+TEST(MainWindow, HandOverDuringTheStartWaitsForIt)
+{
+    kavor::test::TempProgramDir dir;
+    StartedWindow s(dir);
+    // A text arriving before the after-start timer has run is kept ...
+    s.w->OI_MemoForParams->setPlainText("early.PR3");
+    QCoreApplication::processEvents();
+    s.w->OI_Memo_ChangeTimTimer();
+    EXPECT_FALSE(s.w->FirstPassDone());
+    ASSERT_TRUE(s.start());
+    // ... and handled after the first pass.
+    EXPECT_EQ(s.w->OI_MemoForParams->toPlainText(), "early.PR3");
+}
+
+} // namespace

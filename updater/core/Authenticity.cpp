@@ -1,0 +1,73 @@
+#include "updater/core/Authenticity.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <openssl/evp.h>
+
+namespace {
+
+// The maker's release key. Its private half is kept by the maker and signs
+// the files on the web site.
+constexpr unsigned char kMakerKey[kPublicKeySize] = {
+    0x2c, 0x4c, 0x26, 0xe7, 0x1c, 0xd1, 0x5a, 0x79, 0x71, 0x45, 0x3d, 0x03, 0xad, 0x9d, 0xf7, 0xff,
+    0x18, 0x27, 0x20, 0x15, 0x06, 0xc6, 0x27, 0x5c, 0xb6, 0x9e, 0x3f, 0x37, 0x42, 0x3a, 0x45, 0x5f,
+};
+
+} // namespace
+
+QByteArray CompiledInPublicKey()
+{
+    return QByteArray(reinterpret_cast<const char *>(kMakerKey), kPublicKeySize);
+}
+
+QByteArray MakerPublicKey(const QString &programDir)
+{
+    QFile f(QDir(programDir).filePath(QString::fromLatin1(kKeyFileName)));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray text = f.read(256).trimmed();
+        const QByteArray key = QByteArray::fromHex(text);
+        if (text.size() == 2 * kPublicKeySize && key.size() == kPublicKeySize)
+            return key;
+    }
+    return CompiledInPublicKey();
+}
+
+bool VerifySignature(const QByteArray &data, const QByteArray &signature, const QByteArray &publicKey)
+{
+    if (signature.size() != kSignatureSize || publicKey.size() != kPublicKeySize)
+        return false;
+    EVP_PKEY *key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                                reinterpret_cast<const unsigned char *>(publicKey.constData()),
+                                                size_t(publicKey.size()));
+    if (!key)
+        return false;
+    bool ok = false;
+    if (EVP_MD_CTX *ctx = EVP_MD_CTX_new()) {
+        if (EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1) {
+            ok = EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char *>(signature.constData()),
+                                  size_t(signature.size()),
+                                  reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()))
+                 == 1;
+        }
+        EVP_MD_CTX_free(ctx);
+    }
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+QByteArray Sha256(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+QByteArray Sha256OfFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f))
+        return {};
+    return hash.result();
+}
