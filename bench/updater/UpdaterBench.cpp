@@ -212,7 +212,7 @@ bool benchDownload(const QTemporaryDir &dir)
         return EVP_Digest(body.constData(), size_t(body.size()), out, &n, EVP_sha256(), nullptr) == 1
                && QByteArray(reinterpret_cast<const char *>(out), int(n)) == digest;
     });
-    row("of that: SHA-256 with QCryptographicHash", qtHash, mib);
+    row("SHA-256 alone, Qt's QCryptographicHash", qtHash, mib);
     row("for comparison: SHA-256 with OpenSSL EVP", sslHash, mib);
 
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
