@@ -5,7 +5,7 @@
 #include "tests/manager/core/import/support/ImportFixture.h"
 
 #include "manager/core/project/ArchiveNames.h"
-#include "manager/core/project/CommaText.h"
+#include "platform/commatext/CommaText.h"
 #include "manager/core/project/ProjectFiles.h"
 #include "outside/common/ZamborCommon.h"
 #include "platform/ini/IniFile.h"
@@ -31,7 +31,7 @@ protected:
     {
         QMap<QString, QStringList> out;
         for (const QString &key : pr3.ReadSection("ListOfArchives"))
-            out.insert(key, CommaTextSplit(pr3.ReadString("ListOfArchives", key)));
+            out.insert(key, platform::SplitCommaText(pr3.ReadString("ListOfArchives", key)));
         return out;
     }
     static QStringList files(const QString &folder)
@@ -84,8 +84,8 @@ TEST_F(Import, AnImportLaysOutCopiesArchivesAndOpensANewGroup)
     const QString comment = "Projekt byl naimportován z programu \"Vonta03\"";
     for (const char *part : {"Jadro", "Konfigurace", "PLC"})
         EXPECT_TRUE(QFileInfo(path(pr + part + "/" + name)).isDir()) << part;
-    EXPECT_EQ(CommaTextSplit(pr3.ReadString("Jádro_ARC", name)), (QStringList{"2.10", comment}));
-    EXPECT_EQ(CommaTextSplit(pr3.ReadString("PLC_ARC", name)).value(1), comment);
+    EXPECT_EQ(platform::SplitCommaText(pr3.ReadString("Jádro_ARC", name)), (QStringList{"2.10", comment}));
+    EXPECT_EQ(platform::SplitCommaText(pr3.ReadString("PLC_ARC", name)).value(1), comment);
     const auto list = rows(pr3);
     ASSERT_EQ(list.keys(), QStringList{name});
     const QStringList row = list.value(name);
