@@ -210,6 +210,19 @@ void TWiz_CreateNewProject::FormCreate()
     CBX_DeviceType->setCurrentIndex(0);
 }
 
+TNewProjectResult TWiz_CreateNewProject::Result() const
+{
+    TNewProjectResult r;
+    r.ProjectFolder = ProjectFile.isEmpty() ? QString() : QFileInfo(ProjectFile).absolutePath();
+    r.ProjectFile = ProjectFile;
+    r.KernelFile = KernelFile;
+    r.CfgFile = CfgFile;
+    r.PlcFile = PlcFile;
+    r.BckDataFile = BckDataFile;
+    r.MissingTemplates = MissingTemplates;
+    return r;
+}
+
 QString TWiz_CreateNewProject::ProjectName() const { return Edit_ProjectName->text(); }
 int TWiz_CreateNewProject::DeviceType() const { return CBX_DeviceType->currentIndex(); }
 bool TWiz_CreateNewProject::AddRequests() const { return CB_AddRequests->isChecked(); }

@@ -6,6 +6,8 @@
 // result fields (SetUpNewProject) after exec() returned Accepted.
 //
 // Created once and kept, so the fields keep their values between uses.
+#include "manager/core/newproject/NewProjectLayout.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWizard>
@@ -50,6 +52,8 @@ public:
     QString BckDataFile;
     // Templates that were missing (their part files are missing).
     QStringList MissingTemplates;
+    // The same as the result of the layout, for SetUpNewProject.
+    TNewProjectResult Result() const;
     QString ProjectName() const;
     int DeviceType() const;
     bool AddRequests() const;

@@ -153,6 +153,8 @@ TEST_F(Wizard, FinishingLaysTheFolderOutAndLeavesTheResult)
     EXPECT_TRUE(QFileInfo(pr + "PLC/Stanice.PPR").isFile());
     EXPECT_EQ(wiz_->ProjectName(), "Nový projekt");
     EXPECT_EQ(wiz_->DeviceType(), dtVonta3);
+    EXPECT_EQ(wiz_->Result().PlcFile, wiz_->PlcFile);
+    EXPECT_EQ(wiz_->Result().ProjectFolder, path("Projekty/Vonta-Projekt"));
     EXPECT_TRUE(asked_.isEmpty());
 }
 
