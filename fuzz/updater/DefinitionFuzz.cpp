@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (rows.size() != def.Components().size())
         std::abort();
     for (const TComponentRow &r : rows) {
-        if (!r.destination.endsWith(QLatin1Char('/')) || r.image < 0)
+        if ((!r.destination.isEmpty() && !r.destination.endsWith(QLatin1Char('/'))) || r.image < 0)
             std::abort();
         // The order is antisymmetric and reflexive for any two texts.
         const TVersionOrder ab = CompareVersions(r.installed, r.web);

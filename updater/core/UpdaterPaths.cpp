@@ -1,39 +1,33 @@
 #include "updater/core/UpdaterPaths.h"
 
+#include "platform/paths/Paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString QvtProgramDir()
-{
-    const QString env = qEnvironmentVariable("KAVOR_PROGRAM_DIR");
-    if (!env.isEmpty())
-        return QDir::cleanPath(QDir(env).absolutePath());
-    return QCoreApplication::applicationDirPath();
-}
+QString QvtProgramDir() { return platform::ProgramDir(); }
 
 QString QvtDataDir()
 {
     const QString dir = QvtProgramDir();
-    if (QFileInfo(dir).isWritable())
+    if (platform::FolderWritable(dir))
         return dir;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/QVT");
+    const QString data = platform::UserDataDir(u"QVT");
     QDir().mkpath(data);
     return data;
 }
 
 QString ResolveStoredPath(const QString &baseDir, const QString &stored)
 {
-    QString p = stored.trimmed();
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!p.startsWith(QLatin1Char('/')))
-        p = baseDir + QLatin1Char('/') + p;
-    return QDir::cleanPath(p);
+    return platform::ResolveStoredPath(baseDir, stored.trimmed());
 }
 
 QString WithTrailingSlash(const QString &folder)
 {
+    if (folder.isEmpty())
+        return {};
     QString f = folder;
     while (f.size() > 1 && f.endsWith(QLatin1Char('/')))
         f.chop(1);

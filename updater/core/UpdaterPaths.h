@@ -12,12 +12,13 @@ QString QvtProgramDir();
 QString QvtDataDir();
 
 // A stored path (with "\" or "/") as a Linux path: absolute ones stay, others
-// are taken relative to baseDir; "." and ".." steps are folded. Never empty
-// for a non-empty base.
+// are taken relative to baseDir; "." and ".." steps are folded and existing
+// names are found without case. Empty for a Windows drive or UNC path, which
+// has no place here.
 QString ResolveStoredPath(const QString &baseDir, const QString &stored);
 // The same with exactly one trailing "/" (a folder).
 QString ResolveStoredFolder(const QString &baseDir, const QString &stored);
-// A Linux folder path with exactly one trailing "/".
+// A Linux folder path with exactly one trailing "/" (empty stays empty).
 QString WithTrailingSlash(const QString &folder);
 
 // True when path (absolute, cleaned) is folder itself or lies below it.

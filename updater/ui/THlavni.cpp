@@ -1,5 +1,6 @@
 #include "updater/ui/THlavni.h"
 
+#include "platform/shell/Shell.h"
 #include "platform/text/UpperCaseCz.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/util/Shell.h"
@@ -29,7 +30,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -91,7 +91,7 @@ TQvtEnvironment TQvtEnvironment::Default()
     e.dataDir = QvtDataDir();
     e.windowExists = &TopLevelWindowExists;
     e.startProgram = [](const QString &program, const QStringList &arguments, const QString &folder) {
-        return QProcess::startDetached(program, arguments, folder);
+        return platform::startDetached(program, arguments, folder);
     };
     e.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     return e;
@@ -273,7 +273,14 @@ bool THlavni::FormCreate(TSingleInstance *guard)
 
 void THlavni::clear() { OI_MemoForParams->clear(); }
 void THlavni::setText(const QString &text) { OI_MemoForParams->setPlainText(text); }
-void THlavni::activate() { TrayRestore(); }
+void THlavni::activate()
+{
+    // A later start only brings the window to the front; it starts no check.
+    showNormal();
+    raise();
+    activateWindow();
+    run_.minimized = false;
+}
 
 void THlavni::TimerAfterStartTimer()
 {

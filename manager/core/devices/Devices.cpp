@@ -2,10 +2,13 @@
 
 #include "manager/core/dialogs/PumpWait.h"
 #include "manager/core/log/Log.h"
+#include "manager/core/project/ProjectTree.h"
+#include "manager/core/vonta3/Vonta3TreeProject.h"
 #include "outside/editors/Vonta3Editors.h"
 #include "platform/paths/Paths.h"
 
 #include <QDir>
+#include <QStandardItemModel>
 #include <QFileInfo>
 
 namespace {
@@ -59,6 +62,19 @@ TDevices::~TDevices()
     COM_PeriodQuery.Stop();
     COM_PeriodQuery.setParent(nullptr);
     disconnect(&channel_, nullptr, this, nullptr);
+}
+
+QStandardItem *TDevices::AttachTree(QStandardItemModel *tree)
+{
+    if (!tree)
+        return nullptr;
+    deviceNode_ = new QStandardItem(QStringLiteral("Připojené zařízení"));
+    deviceNode_->setEditable(false);
+    deviceNode_->setData(13, ImageIndexRole);
+    deviceNode_->setData(13, SelectedImageRole);
+    tree->invisibleRootItem()->insertRow(0, deviceNode_);
+    vonta3_->SetTempProjectFactory(Vonta3TreeProjectFactory(log_, tree, deviceNode_));
+    return deviceNode_;
 }
 
 void TDevices::SetDebugger(IDebuggerNotify *debugger)

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+class QStandardItem;
+class QStandardItemModel;
 class TLog;
 class TReplyGatherer;
 
@@ -63,6 +65,11 @@ public:
     bool IsDevicePresent() const;
     QString GetDeviceName() const;
     TDeviceType GetDeviceType() const { return channel_.DeviceType(); }
+
+    // Adds the node "Připojené zařízení" at the top of the project tree; the
+    // Vonta3's temporary project hangs under it while the device is present.
+    QStandardItem *AttachTree(QStandardItemModel *tree);
+    QStandardItem *DeviceNode() const { return deviceNode_; }
 
     // --- the main window's side --------------------------------------
     void SetView(IDeviceView *view) { view_ = view ? view : &defaultView_; }
@@ -125,4 +132,5 @@ private:
     const TVonta3VersionLists *versions_ = nullptr;
     TVonta3VersionLists ownVersions_;
     bool identifying_ = false;
+    QStandardItem *deviceNode_ = nullptr;
 };

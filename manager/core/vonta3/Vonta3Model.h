@@ -6,6 +6,7 @@
 #include "manager/core/vonta3/Vonta3Channel.h"
 #include "manager/core/vonta3/Vonta3Informations.h"
 #include "manager/core/vonta3/Vonta3Tasks.h"
+#include "manager/core/vonta3/Vonta3TempProject.h"
 
 #include <QObject>
 #include <QString>
@@ -24,41 +25,10 @@ struct TVonta3_IDN {
     bool operator==(const TVonta3_IDN &) const = default;
 };
 
-// The temporary project "$Vonta3$.PR3" that shows the connected device under
-// the connected-device node. The project layer implements it; the model
-// creates one through a factory whenever the device becomes present.
-class IVonta3TempProject {
-public:
-    virtual ~IVonta3TempProject() = default;
-    virtual void SetName(const QString &name) = 0;
-    virtual QString Name() const = 0;
-    virtual QString ConfigFile() const = 0;
-    virtual void SetConfigFile(const QString &fileName) = 0;
-    virtual bool HasGsmNode() const = 0;
-    virtual void SetGsmNode(bool present) = 0;
-};
-
-// An in-memory temporary project, used until the project layer binds its own.
-class TPlainVonta3TempProject : public IVonta3TempProject {
-public:
-    explicit TPlainVonta3TempProject(QString file) : file_(std::move(file)) {}
-    void SetName(const QString &name) override { name_ = name; }
-    QString Name() const override { return name_; }
-    QString ConfigFile() const override { return cfg_; }
-    void SetConfigFile(const QString &fileName) override { cfg_ = fileName; }
-    bool HasGsmNode() const override { return gsm_; }
-    void SetGsmNode(bool present) override { gsm_ = present; }
-    QString ProjectFile() const { return file_; }
-
-private:
-    QString file_, name_, cfg_;
-    bool gsm_ = false;
-};
-
 class TVonta3 : public QObject {
     Q_OBJECT
 public:
-    using TempProjectFactory = std::function<std::unique_ptr<IVonta3TempProject>(const QString &projectFile)>;
+    using TempProjectFactory = TVonta3TempProjectFactory;
 
     TVonta3(IVonta3Channel &channel, TLog *log, QObject *parent = nullptr);
     ~TVonta3() override;

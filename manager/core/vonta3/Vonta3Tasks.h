@@ -4,7 +4,7 @@
 // is inserted. Each shows a modal wait window and is driven by the reply
 // records that the model hands it; Cancel() closes the window with abort.
 // The area readers and writers plug into the model through IVonta3Transfer.
-#include "manager/core/dialogs/WaitDialog.h"
+#include "manager/core/dialogs/TaskWaitWindow.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -45,7 +45,7 @@ public:
     QWidget *Owner() const { return owner_; }
     void SetOwner(QWidget *owner) { owner_ = owner; }
     // Called with each wait window before it is shown (tests answer it).
-    std::function<void(TDlg_WaitUntilTaskBusy_Progress *)> OnWindow;
+    std::function<void(TTaskWaitWindow *)> OnWindow;
 
 private:
     QPointer<QWidget> owner_;
@@ -57,6 +57,8 @@ public:
     static constexpr int PollPauseMs = 400;
     // Idle replies that end a wait of kind 1 (kind 0 ends at the first).
     static constexpr int IdleRepliesNeeded = 3;
+    // The longest a wait lasts before it fails (0: no limit).
+    int DeadlineMs = 120000;
 
     TWaitUntilTaskBusy(IVonta3Channel &channel, TTaskWindowHost &host);
     ~TWaitUntilTaskBusy() override;
@@ -73,7 +75,7 @@ private:
 
     IVonta3Channel &channel_;
     TTaskWindowHost &host_;
-    QPointer<TDlg_WaitUntilTaskBusy_Progress> window_;
+    QPointer<TTaskWaitWindow> window_;
     bool waiting_ = false;
     quint8 idle_ = 0;
     quint64 generation_ = 0;
@@ -91,7 +93,7 @@ public:
 private:
     IVonta3Channel &channel_;
     TTaskWindowHost &host_;
-    QPointer<TDlg_WaitUntilTaskBusy_Progress> window_;
+    QPointer<TTaskWaitWindow> window_;
     bool busy_ = false;
 };
 
@@ -107,6 +109,6 @@ public:
 private:
     IVonta3Channel &channel_;
     TTaskWindowHost &host_;
-    QPointer<TDlg_WaitUntilTaskBusy_Progress> window_;
+    QPointer<TTaskWaitWindow> window_;
     bool busy_ = false;
 };

@@ -4,14 +4,6 @@
 // of a version and the flags kept there.
 #include <QString>
 
-class TIniFile;
-
-// The section of a version in a version list: the last section (visiting
-// from the end) whose number is not greater than the version; "Starsi" when
-// none is, or when the version is no number. Names that are no number are
-// skipped.
-QString FindKernelVersionSection(const QString &version, const TIniFile &list);
-
 class TVonta3VersionLists {
 public:
     // Empty names take the default files of "Data\".

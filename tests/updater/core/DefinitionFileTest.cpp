@@ -39,7 +39,7 @@ QByteArray fixture()
     return platform::cp1250::encode(text);
 }
 
-TEST(DefinitionFile, RecordsDefaultsAndNumbering)
+TEST(QvtDefinitionFile, RecordsDefaultsAndNumbering)
 {
     const DefinitionFile def = DefinitionFile::fromBytes(fixture());
     EXPECT_EQ(def.WWWRoot(), QStringLiteral("http://127.0.0.1/software/"));
@@ -64,13 +64,14 @@ TEST(DefinitionFile, RecordsDefaultsAndNumbering)
     EXPECT_EQ(def.Component(2)->runAfterUnpack, QStringLiteral("setup.sh"));
 }
 
-TEST(ComponentRows, RealVersionBlocksUnderBothLanguageKeys)
+TEST(QvtComponentRows, RealVersionBlocksUnderBothLanguageKeys)
 {
     TempProgramDir dir;
     const QString app = dir.root() + QStringLiteral("/app");
-    QDir().mkpath(app + QStringLiteral("/bin"));
+    QDir().mkpath(app + QStringLiteral("/Bin"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VERINFO_CZECH), app + QStringLiteral("/czech.bin")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VERINFO_NEUTRAL), app + QStringLiteral("/bin/neutral.bin")));
+    // Stored as "bin\neutral.bin": found without case.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VERINFO_NEUTRAL), app + QStringLiteral("/Bin/Neutral.BIN")));
     const QString cwd = QDir::currentPath();
 
     const DefinitionFile def = DefinitionFile::fromBytes(fixture());
@@ -91,7 +92,7 @@ TEST(ComponentRows, RealVersionBlocksUnderBothLanguageKeys)
     EXPECT_EQ(QDir::currentPath(), cwd); // resolved explicitly, never by changing folder
 }
 
-TEST(ComponentRows, QvtRowFromVersionFile)
+TEST(QvtComponentRows, QvtRowFromVersionFile)
 {
     const auto reader = [](const QString &, const QString &lang) {
         return lang == QLatin1String("040504E2") ? QStringLiteral("3.0.1.57") : QString();
@@ -121,13 +122,13 @@ TEST(ComponentRows, QvtRowFromVersionFile)
     }
 }
 
-TEST(ComponentRows, TrayHintFollowsTheImages)
+TEST(QvtComponentRows, TrayHintFollowsTheImages)
 {
     EXPECT_EQ(TrayHint({0, 0, 3}), QStringLiteral("Felmora\r\nVeškeré aplikace firmy Kavor jsou aktuální."));
     EXPECT_EQ(TrayHint({0, 1, 0}), QStringLiteral("Felmora\r\nNejméně jedna aplikace firmy Kavor není aktuální!"));
 }
 
-TEST(InstalledApps, RegistryListInFileOrderAndEntries)
+TEST(QvtInstalledApps, RegistryListInFileOrderAndEntries)
 {
     TempProgramDir dir;
     EXPECT_TRUE(ReadUpdatedApplications().isEmpty());

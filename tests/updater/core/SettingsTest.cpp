@@ -30,7 +30,7 @@ TConnectionSettings sample()
     return s;
 }
 
-TEST(ConnectionFile, RoundTripNeverHoldsTheTextOrPasswordOnDisk)
+TEST(QvtConnectionFile, RoundTripNeverHoldsTheTextOrPasswordOnDisk)
 {
     TempProgramDir dir;
     const QString path = dir.programFile("Connection.DEF");
@@ -53,7 +53,7 @@ TEST(ConnectionFile, RoundTripNeverHoldsTheTextOrPasswordOnDisk)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST(ConnectionFile, EarlierFormIsReadAndProtectedAtOnce)
+TEST(QvtConnectionFile, EarlierFormIsReadAndProtectedAtOnce)
 {
     TempProgramDir dir;
     const QString path = dir.programFile("Connection.DEF");
@@ -71,7 +71,7 @@ TEST(ConnectionFile, EarlierFormIsReadAndProtectedAtOnce)
     EXPECT_FALSE(earlier);
 }
 
-TEST(ConnectionFile, UndecryptablePasswordReadsEmpty)
+TEST(QvtConnectionFile, UndecryptablePasswordReadsEmpty)
 {
     TempProgramDir dir;
     EXPECT_EQ(UnprotectSecret(QStringLiteral("KVP1:AAAA")), QString());
@@ -85,7 +85,7 @@ TEST(ConnectionFile, UndecryptablePasswordReadsEmpty)
     EXPECT_EQ(UnprotectSecret(p), QString());
 }
 
-TEST(ConnectionFile, MigrationKeepsTheSectionUntilTheFileIsWritten)
+TEST(QvtConnectionFile, MigrationKeepsTheSectionUntilTheFileIsWritten)
 {
     TempProgramDir dir;
     dir.writeFile("QVT.INI", "[AutoUpdate]\r\nCB_AutoCheck=1\r\n[Connection]\r\nUseSettingsFromWebBrowser=0\r\n"
@@ -106,7 +106,7 @@ TEST(ConnectionFile, MigrationKeepsTheSectionUntilTheFileIsWritten)
     EXPECT_FALSE(UnscrambleBytes(dir.readFile("Connection.DEF"), ScrambleKey(QStringLiteral("molta3140"))).contains("tajne"));
 }
 
-TEST(ConnectionFile, RefusesValuesThatWouldAddKeys)
+TEST(QvtConnectionFile, RefusesValuesThatWouldAddKeys)
 {
     TempProgramDir dir;
     ConnectionFile file(dir.programFile("Connection.DEF"), QStringLiteral("molta3140"));
@@ -116,7 +116,7 @@ TEST(ConnectionFile, RefusesValuesThatWouldAddKeys)
     EXPECT_FALSE(file.Exists());
 }
 
-TEST(SettingsFile, DefaultsAndClamps)
+TEST(QvtSettingsFile, DefaultsAndClamps)
 {
     TempProgramDir dir;
     SettingsFile settings(dir.programFile("QVT.INI"));
@@ -135,7 +135,7 @@ TEST(SettingsFile, DefaultsAndClamps)
     EXPECT_EQ(settings.ScrambleKeyText(), QStringLiteral("abcde1234"));
 }
 
-TEST(ProxySettings, BrowserProxyServerTable)
+TEST(QvtProxySettings, BrowserProxyServerTable)
 {
     struct Case {
         const char *text;
@@ -168,7 +168,7 @@ TEST(ProxySettings, BrowserProxyServerTable)
     EXPECT_FALSE(ChooseProxy(s).useProxy);
 }
 
-TEST(ProxySettings, BrowserSettingsFromRegistryElseEnvironment)
+TEST(QvtProxySettings, BrowserSettingsFromRegistryElseEnvironment)
 {
     TempProgramDir dir;
     qputenv("http_proxy", "http://envproxy:3129/");
@@ -191,7 +191,7 @@ TEST(ProxySettings, BrowserSettingsFromRegistryElseEnvironment)
     qunsetenv("http_proxy");
 }
 
-TEST(Autostart, RunValueAndDesktopEntryComeAndGo)
+TEST(QvtAutostart, RunValueAndDesktopEntryComeAndGo)
 {
     TempProgramDir dir;
     const QString program = dir.root() + QStringLiteral("/Program Files/QVT");

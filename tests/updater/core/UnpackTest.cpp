@@ -16,7 +16,7 @@ using kavor::test::TempProgramDir;
 using kavor::test::WriteZip;
 using kavor::test::ZipEntry;
 
-class Unpack : public ::testing::Test {
+class QvtUnpack : public ::testing::Test {
 protected:
     QString archive() const { return dir.root() + QStringLiteral("/package.zip"); }
     QString dest() const { return dir.root() + QStringLiteral("/app/dest"); }
@@ -41,7 +41,7 @@ protected:
     TempProgramDir dir;
 };
 
-TEST_F(Unpack, RefusesEveryArchiveThatWouldEscapeOrIsUnusable)
+TEST_F(QvtUnpack, RefusesEveryArchiveThatWouldEscapeOrIsUnusable)
 {
     struct Case {
         const char *what;
@@ -70,7 +70,7 @@ TEST_F(Unpack, RefusesEveryArchiveThatWouldEscapeOrIsUnusable)
     }
 }
 
-TEST_F(Unpack, NotAZipFile)
+TEST_F(QvtUnpack, NotAZipFile)
 {
     dir.writeFile("../package.zip", "this is no archive");
     QString error;
@@ -78,7 +78,7 @@ TEST_F(Unpack, NotAZipFile)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST_F(Unpack, SymlinkAlreadyInTheDestinationIsNotFollowed)
+TEST_F(QvtUnpack, SymlinkAlreadyInTheDestinationIsNotFollowed)
 {
     QDir().mkpath(dest());
     const QString outside = dir.root() + QStringLiteral("/outside");
@@ -95,7 +95,7 @@ TEST_F(Unpack, SymlinkAlreadyInTheDestinationIsNotFollowed)
     EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/target")));
 }
 
-TEST_F(Unpack, DamagedCrcFailsAndLeavesNoTemporaryFile)
+TEST_F(QvtUnpack, DamagedCrcFailsAndLeavesNoTemporaryFile)
 {
     ZipEntry e{"data.bin", QByteArray("MARKER-") + QByteArray(5000, 'q')};
     e.store = true;
@@ -107,7 +107,7 @@ TEST_F(Unpack, DamagedCrcFailsAndLeavesNoTemporaryFile)
     EXPECT_EQ(filesBelowRoot(), QStringList());
 }
 
-TEST_F(Unpack, GoodArchiveOverwritesKeepsExecuteBitsAndMasksTheRest)
+TEST_F(QvtUnpack, GoodArchiveOverwritesKeepsExecuteBitsAndMasksTheRest)
 {
     dir.writeFile("../app/dest/sub/old.txt", "old content");
     ZipEntry exe{"bin\\run.sh", "#!/bin/sh\n", false, 04777};
@@ -144,7 +144,7 @@ TEST_F(Unpack, GoodArchiveOverwritesKeepsExecuteBitsAndMasksTheRest)
         EXPECT_FALSE(f.contains(QStringLiteral(".qvt-unpack-"))) << f.toStdString();
 }
 
-TEST_F(Unpack, ArchiveOfEmptyFilesAndCancel)
+TEST_F(QvtUnpack, ArchiveOfEmptyFilesAndCancel)
 {
     ASSERT_TRUE(WriteZip(archive(), {{"a.txt", {}}, {"b.txt", {}}}));
     QString error;
@@ -160,7 +160,7 @@ TEST_F(Unpack, ArchiveOfEmptyFilesAndCancel)
     EXPECT_FALSE(ExtractArchive(*plan, {}, &cancel, &error));
 }
 
-TEST_F(Unpack, SizeLimits)
+TEST_F(QvtUnpack, SizeLimits)
 {
     ASSERT_TRUE(WriteZip(archive(), {{"big.bin", QByteArray(100000, 'x')}, {"b.bin", QByteArray(100000, 'y')}}));
     QString error;
@@ -175,7 +175,7 @@ TEST_F(Unpack, SizeLimits)
     EXPECT_FALSE(CheckArchive(archive(), dest(), limits, &error));
 }
 
-TEST(SafeEntryPath, Table)
+TEST(QvtSafeEntryPath, Table)
 {
     EXPECT_EQ(SafeEntryPath("a/b.txt").value_or("-"), QStringLiteral("a/b.txt"));
     EXPECT_EQ(SafeEntryPath("a\\b.txt").value_or("-"), QStringLiteral("a/b.txt"));

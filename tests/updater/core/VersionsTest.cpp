@@ -11,7 +11,7 @@ struct VersionCase {
     TVersionOrder expected;
 };
 
-TEST(CompareVersions, Table)
+TEST(QvtCompareVersions, Table)
 {
     const VersionCase cases[] = {
         {"2.1.0.57", "2.1.0.58", InstalledOlder},
@@ -40,7 +40,7 @@ TEST(CompareVersions, Table)
             << c.installed << " vs " << c.web;
 }
 
-TEST(ExtractUrlFileName, NamesAndRefusedNames)
+TEST(QvtExtractUrlFileName, NamesAndRefusedNames)
 {
     struct Case {
         const char *address;
@@ -64,7 +64,7 @@ TEST(ExtractUrlFileName, NamesAndRefusedNames)
     }
 }
 
-TEST(IsWebAddress, OnlyHttpAndHttps)
+TEST(QvtIsWebAddress, OnlyHttpAndHttps)
 {
     EXPECT_TRUE(IsWebAddress("http://127.0.0.1:8080/x"));
     EXPECT_TRUE(IsWebAddress("HTTPS://www.kavor.cz/"));
@@ -74,7 +74,7 @@ TEST(IsWebAddress, OnlyHttpAndHttps)
     EXPECT_FALSE(IsWebAddress("http:///nohost"));
 }
 
-TEST(TransferMath, PercentSizeAndEstimate)
+TEST(QvtTransferMath, PercentSizeAndEstimate)
 {
     EXPECT_EQ(TransferPercent(0, 0), 0);
     EXPECT_EQ(TransferPercent(500, 0), 0);   // a package of unknown or zero size stays at 0 %

@@ -17,7 +17,7 @@ using kavor::test::TempProgramDir;
 using kavor::test::TestHttpServer;
 using kavor::test::TestSigner;
 
-class Download : public ::testing::Test {
+class QvtDownload : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -45,7 +45,7 @@ protected:
     TDownloader downloader;
 };
 
-TEST_F(Download, SignedFileArrivesWithTheClientsHeaders)
+TEST_F(QvtDownload, SignedFileArrivesWithTheClientsHeaders)
 {
     publishSigned("/software/QVTDefFiles/Zambor2.QVT", "[UpdatedAppInfo]\r\n");
     const TDownloadResult r =
@@ -60,7 +60,7 @@ TEST_F(Download, SignedFileArrivesWithTheClientsHeaders)
     EXPECT_FALSE(server.log()[1].headers.contains("authorization"));
 }
 
-TEST_F(Download, EveryFaultFailsAndKeepsTheGoodLocalCopy)
+TEST_F(QvtDownload, EveryFaultFailsAndKeepsTheGoodLocalCopy)
 {
     const QByteArray body = "[Components]\r\n1_Name=A\r\n" + QByteArray(3000, ';');
     struct Case {
@@ -119,7 +119,7 @@ TEST_F(Download, EveryFaultFailsAndKeepsTheGoodLocalCopy)
     }
 }
 
-TEST_F(Download, RedirectOnTheSameServerIsFollowed)
+TEST_F(QvtDownload, RedirectOnTheSameServerIsFollowed)
 {
     publishSigned("/new/d.QVT", "moved");
     HttpRoute r;
@@ -132,7 +132,7 @@ TEST_F(Download, RedirectOnTheSameServerIsFollowed)
     EXPECT_EQ(dir.readFile("Zambor2.QVT"), QByteArray("moved"));
 }
 
-TEST_F(Download, PackagesByDigestWithEveryFraming)
+TEST_F(QvtDownload, PackagesByDigestWithEveryFraming)
 {
     const QByteArray package = QByteArray(200000, 'p') + "end";
     const QByteArray digest = Sha256(package);
@@ -163,7 +163,7 @@ TEST_F(Download, PackagesByDigestWithEveryFraming)
     EXPECT_FALSE(downloader.DownloadToFile(url("/zeta.zip"), file, TDownloadCheck::Digest(digest, 1000)).ok);
 }
 
-TEST_F(Download, ProgressAndCancelHalfway)
+TEST_F(QvtDownload, ProgressAndCancelHalfway)
 {
     const QByteArray package(300, 'c');
     HttpRoute r;
@@ -188,7 +188,7 @@ TEST_F(Download, ProgressAndCancelHalfway)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST_F(Download, OnlyWebAddresses)
+TEST_F(QvtDownload, OnlyWebAddresses)
 {
     for (const char *a : {"file:///etc/passwd", "ftp://127.0.0.1/x", "/local/path", ""}) {
         const TDownloadResult r = downloader.DownloadToFile(QString::fromLatin1(a), local(), TDownloadCheck::Signed(100));
@@ -197,7 +197,7 @@ TEST_F(Download, OnlyWebAddresses)
     EXPECT_TRUE(server.log().isEmpty());
 }
 
-TEST_F(Download, ProxyAsksForCredentialsFirst)
+TEST_F(QvtDownload, ProxyAsksForCredentialsFirst)
 {
     TestHttpServer proxy;
     ASSERT_TRUE(proxy.listen());
@@ -222,7 +222,7 @@ TEST_F(Download, ProxyAsksForCredentialsFirst)
                      .ok);
 }
 
-TEST_F(Download, NoProxyMeansDirectEvenWithHttpProxySet)
+TEST_F(QvtDownload, NoProxyMeansDirectEvenWithHttpProxySet)
 {
     TestHttpServer proxy;
     ASSERT_TRUE(proxy.listen());

@@ -439,3 +439,35 @@ TEST(Qvt, AboutBoxShowsTheVersionBlock)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Qvt, RunCommandAndTrayQuit)
+{
+    QvtScenario s;
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.waitIdle());
+    THlavni *h = s.hlavni();
+    ASSERT_TRUE(s.check(1)); // Zambor names its program
+    EXPECT_TRUE(h->Act_RunApp->isEnabled());
+    EXPECT_FALSE(h->Act_WebPage->isEnabled());
+    h->Act_RunAppClick();
+    ASSERT_EQ(s.started.size(), 1);
+    EXPECT_EQ(s.started[0].program, s.zamborDir() + "/zeta/zeta.bin");
+    EXPECT_TRUE(h->isMinimized());
+    ASSERT_TRUE(s.check(2)); // PSPad has a web page and no program
+    EXPECT_FALSE(h->Act_RunApp->isEnabled());
+    EXPECT_TRUE(h->Act_WebPage->isEnabled());
+    ASSERT_TRUE(s.check(0));
+    EXPECT_TRUE(h->Act_WebPage->isEnabled()); // QVT's own product page
+
+    s.answerQuestions = CzMrNo;
+    h->TrayQuitClick();
+    EXPECT_FALSE(s.ended);
+    s.answerQuestions = CzMrYes;
+    h->TrayQuitClick();
+    EXPECT_TRUE(s.ended);
+    EXPECT_EQ(s.messages.count(QStringLiteral("Opravdu si přejete ukončit aplikaci Felmora ?")), 2);
+}
+
+} // namespace

@@ -102,6 +102,27 @@ TEST_F(PviTest, ServiceRequestTravelsAsDatagramWithHeaderAndReplyArrivesAtTheNex
     ASSERT_TRUE(WaitUntil([&] { return !pelvak.PollInFlight(); }));
 }
 
+TEST_F(PviTest, Mobr3RequestTravelsAsItIsWithItsDeviceCode)
+{
+    Faults([](sim::PviServer &s) {
+        s.SetHandler(1, [](const QByteArray &f) { return f == "\xA0\x03" ? QByteArray("\xA0\x03\x00", 3) : QByteArray(); });
+    });
+    pelvak.SetDeviceCode(1);
+    channel.SetChannel(TDeviceType::Mobr3, TCommType::Pelvak, true);
+    ASSERT_TRUE(channel.IsOpen());
+    ASSERT_TRUE(channel.Enqueue(0xFF, QByteArray("\xA0\x03", 2)));
+    ASSERT_TRUE(WaitUntil([&] { return Queued() == 1; }));
+    const sim::PviServer::Packet p = Packets().first();
+    EXPECT_EQ(p.deviceCode, 1u);
+    EXPECT_EQ(p.frame, QByteArray("\xA0\x03", 2));
+    PollOnce();
+    pelvak.PeriodQueryToPVISrvr_TimTimer();
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_EQ(replies[0].kind, 0xFF);
+    EXPECT_EQ(replies[0].payload, QByteArray("\xA0\x03\x00", 3));
+    ASSERT_TRUE(WaitUntil([&] { return !pelvak.PollInFlight(); }));
+}
+
 TEST_F(PviTest, RepliesWithAndWithoutHeaderAndForeignStations)
 {
     struct Case {

@@ -2,13 +2,13 @@
 // PostgreSQL server started for this test: the same operations on both.
 #include "manager/core/db/Collections.h"
 #include "tests/manager/core/db/PgServer.h"
+#include "tests/manager/core/db/LoopbackPort.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -222,13 +222,8 @@ TEST(CollectionsConnect, ServerNamesThatCouldChangeTheConnectionAreRefused)
 
 TEST(CollectionsConnect, UnreachableServerFailsWithinTheLoginTimeout)
 {
-    // A port that nothing listens on.
-    int port = 0;
-    {
-        QTcpServer s;
-        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
-        port = s.serverPort();
-    }
+    const int port = kavor::test::ClosedLoopbackPort();
+    ASSERT_GT(port, 0);
     TCollectionsSettings s;
     s.driver = QStringLiteral("QPSQL");
     s.server = QStringLiteral("127.0.0.1");

@@ -2,6 +2,11 @@
 // the device change end to end against the simulated Vonta3.
 #include "manager/core/devices/StatusQuery.h"
 #include "tests/manager/core/devices/DevicesFixture.h"
+#include "platform/ini/IniFile.h"
+
+#include "tests/sim/carrier/Carrier.h"
+
+#include <QStandardItemModel>
 
 namespace {
 
@@ -221,6 +226,82 @@ TEST_F(DevicesFixture, TestWindowCodesRideOnTheQuery)
     ASSERT_TRUE(Eventually([&] { return RequestPayloads().contains(QByteArray("seg\x13Q", 5)); }));
     EXPECT_TRUE(Eventually([&] { return devices.COM_PeriodQuery.Interval() == 300; }));
     EXPECT_FALSE(view.noKernelPanel);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DevicesFixture, TemporaryProjectHangsUnderTheDeviceNode)
+{
+    QStandardItemModel tree;
+    QStandardItem *node = devices.AttachTree(&tree);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(tree.item(0), node);
+    EXPECT_EQ(node->text(), "Připojené zařízení");
+    OpenAndIdentify();
+    ASSERT_EQ(node->rowCount(), 1);
+    ASSERT_NE(devices.Vonta3().TempProject(), nullptr);
+    EXPECT_EQ(devices.Vonta3().TempProject()->Name(), "Neznámý VONTA03") << "named before the block is read";
+    EXPECT_TRUE(devices.Vonta3().TempProject()->ConfigFile().endsWith("$CFG$.TMP"));
+    TIniFile pr3(TVonta3::TempProjectFile());
+    EXPECT_EQ(pr3.ReadInteger("General", "DeviceType", -1), 0);
+
+    vonta.faults().lost = true;
+    ASSERT_TRUE(Eventually([&] { return !devices.Vonta3().IsPresent(); }, 20000));
+    EXPECT_EQ(node->rowCount(), 0);
+}
+
+TEST(StripControlCharacters, DeviceNamesBecomeOneIniValue)
+{
+    EXPECT_EQ(StripControlCharacters(QStringLiteral("Sta\r\nnice\t1\x7f")), "Stanice1");
+    EXPECT_EQ(StripControlCharacters(QStringLiteral("Čerpadlo Žďár")), "Čerpadlo Žďár");
+}
+
+} // namespace
+
+namespace {
+
+// Over Pelvak: service requests travel wrapped in datagrams, the information
+// block is taken as supported without asking, and the query runs at the
+// [Comm] "PeriodQuery" period.
+TEST(DevicesOverPelvak, FoundWithoutTheInformationRequest)
+{
+    kavor::test::TempProgramDir dir;
+    TMemoryLogPane messages, trace;
+    TLog log(&messages, &trace);
+    log.SetTraceFile({});
+    log.SetErrorBox([](const QString &) {});
+    sim::Vonta3Device vonta;
+    sim::Carrier pelvak(&vonta, QStringLiteral("Pelvak"), sim::Carrier::Mode::Packets);
+    TReplyGatherer gatherer(&log);
+    TDevices devices({nullptr, &pelvak, nullptr}, &log, &gatherer, nullptr);
+    kavor::test::RecordingView view;
+    devices.SetView(&view);
+    devices.PelvakPeriodMs = [] { return 700; };
+    int finished = 0;
+    bool identified = false;
+    QObject::connect(&devices, &TDevices::DeviceChangeFinished, [&](bool ok) {
+        ++finished;
+        identified = ok;
+    });
+    devices.Channel().SetReplyTimeout(500);
+    devices.Channel().SetChannel(TDeviceType::Vonta3, TCommType::Pelvak, true);
+    ASSERT_TRUE(devices.Channel().IsOpen());
+    devices.COM_PeriodQuery.SetInterval(50);
+    devices.COM_PeriodQuery.Start();
+    ASSERT_TRUE(Eventually([&] { return finished > 0; }, 20000));
+    EXPECT_TRUE(identified);
+    EXPECT_TRUE(devices.Vonta3().Informations().Supported);
+    for (const sim::Request &r : vonta.Received()) {
+        EXPECT_EQ(r.kind, sim::Request::Kind::Datagram);
+        EXPECT_NE(r.payload, QByteArray("\xA8o\x0E\x01", 4)) << "no information request over Pelvak";
+    }
+    EXPECT_EQ(devices.GetDeviceName(), "VONTA3");
+    EXPECT_TRUE(Eventually([&] { return devices.COM_PeriodQuery.Interval() == 700; }));
+    devices.COM_PeriodQuery.Tag = 1;
+    devices.COM_PeriodQuery.Stop();
+    devices.Channel().SetChannel(TDeviceType::Vonta3, TCommType::Pelvak, false);
 }
 
 } // namespace

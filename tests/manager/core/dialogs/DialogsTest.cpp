@@ -3,7 +3,7 @@
 #include "manager/core/dialogs/ProgressEstimator.h"
 #include "manager/core/dialogs/ProgressWindow.h"
 #include "manager/core/dialogs/PumpWait.h"
-#include "manager/core/dialogs/WaitDialog.h"
+#include "manager/core/dialogs/TaskWaitWindow.h"
 #include "tests/support/ModalAnswer.h"
 
 #include <QApplication>
@@ -95,7 +95,7 @@ TEST(TaskDialog, FinishBeforeRunReturnsWithoutBlocking)
 
 TEST(TaskDialog, FinishFromAReplyWhileShown)
 {
-    TDlg_WaitUntilTaskBusy_Progress w;
+    TTaskWaitWindow w;
     w.SetText(QStringLiteral("Mazání ..."));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Moment, prosím ..."));
     QTimer::singleShot(0, &w, [&] { w.Finish(TTaskDialog::ResultAbort); });

@@ -155,7 +155,7 @@ TEST_F(Decoder, IdentificationWhileBusyIsNotStored)
     model.SetIdentification({"Old", "", "SN1", "", ""});
     TTaskWindowHost &host = model.WindowHost();
     bool seen = false;
-    host.OnWindow = [&](TDlg_WaitUntilTaskBusy_Progress *w) {
+    host.OnWindow = [&](TTaskWaitWindow *w) {
         // Inside the busy-wait: an identification arrives.
         seen = true;
         Decode("eNew\nX\nSN1\nVerze 2.00\nD\n");
@@ -293,17 +293,18 @@ TEST(Vonta3Gsm, Records)
     EXPECT_EQ(recs[1].code, 'Q');
 }
 
-TEST(Vonta3VersionLists, FindSection)
+TEST(Vonta3VersionLists, FlagsOfTheVersionsSection)
 {
     kavor::test::TempProgramDir dir;
-    dir.writeFile("K.INI", "[Starsi]\r\n[2.00]\r\n[x]\r\n[2.10]\r\n");
-    TIniFile ini(dir.programFile("K.INI"));
-    EXPECT_EQ(FindKernelVersionSection("2.05", ini), "2.00");
-    EXPECT_EQ(FindKernelVersionSection("2.10", ini), "2.10");
-    EXPECT_EQ(FindKernelVersionSection("9.99", ini), "2.10");
-    EXPECT_EQ(FindKernelVersionSection("1.50", ini), "Starsi");
-    EXPECT_EQ(FindKernelVersionSection("abc", ini), "Starsi");
-    EXPECT_EQ(FindKernelVersionSection("2,05", ini), "2.00");
+    dir.writeFile("K.INI", "[Starsi]\r\nGSMInfoSupported=0\r\n[2.00]\r\nGSMInfoSupported=1\r\n[2.10]\r\n");
+    dir.writeFile("B.INI", "[1.00]\r\nWritingReadingAreaIsSupported=1\r\n");
+    TVonta3VersionLists lists(dir.programFile("K.INI"), dir.programFile("B.INI"));
+    EXPECT_EQ(lists.FindKernelVersionSection("2.05"), "2.00");
+    EXPECT_TRUE(lists.KernelFlag("2.05", "GSMInfoSupported"));
+    EXPECT_FALSE(lists.KernelFlag("2.10", "GSMInfoSupported"));
+    EXPECT_FALSE(lists.KernelFlag("1.00", "GSMInfoSupported"));
+    EXPECT_TRUE(lists.BootFlag("1.05", "WritingReadingAreaIsSupported"));
+    EXPECT_FALSE(lists.BootFlag("0.90", "WritingReadingAreaIsSupported"));
 }
 
 TEST_F(Decoder, IdentificationOfAnotherDeviceMarksItAbsent)

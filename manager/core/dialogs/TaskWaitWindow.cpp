@@ -1,10 +1,10 @@
-#include "manager/core/dialogs/WaitDialog.h"
+#include "manager/core/dialogs/TaskWaitWindow.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-TDlg_WaitUntilTaskBusy_Progress::TDlg_WaitUntilTaskBusy_Progress(QWidget *parent) : TTaskDialog(parent)
+TTaskWaitWindow::TTaskWaitWindow(QWidget *parent) : TTaskDialog(parent)
 {
     setWindowTitle(QStringLiteral("Moment, prosím ..."));
     auto *layout = new QVBoxLayout(this);
@@ -25,17 +25,17 @@ TDlg_WaitUntilTaskBusy_Progress::TDlg_WaitUntilTaskBusy_Progress(QWidget *parent
     });
 }
 
-void TDlg_WaitUntilTaskBusy_Progress::SetText(const QString &text)
+void TTaskWaitWindow::SetText(const QString &text)
 {
     TxtType->setText(text);
 }
 
-QString TDlg_WaitUntilTaskBusy_Progress::Text() const
+QString TTaskWaitWindow::Text() const
 {
     return TxtType->text();
 }
 
-void TDlg_WaitUntilTaskBusy_Progress::SetTimedProgress(int totalMs)
+void TTaskWaitWindow::SetTimedProgress(int totalMs)
 {
     totalMs_ = qMax(0, totalMs);
     ProgressBar->setVisible(totalMs_ > 0);
@@ -43,7 +43,7 @@ void TDlg_WaitUntilTaskBusy_Progress::SetTimedProgress(int totalMs)
     ProgressBar->setValue(0);
 }
 
-void TDlg_WaitUntilTaskBusy_Progress::showEvent(QShowEvent *event)
+void TTaskWaitWindow::showEvent(QShowEvent *event)
 {
     TTaskDialog::showEvent(event);
     clock_.start();

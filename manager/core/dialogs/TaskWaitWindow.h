@@ -1,7 +1,10 @@
 #pragma once
-// The small wait window of the device tasks: caption "Moment, prosím ...",
-// one centred text and an optional timed progress bar. The task sets the text
-// and closes it with a result; its Tag tells the task whether it is polling.
+// The wait window of the Vonta3 model's own tasks (busy-wait, erase, jumper
+// check): caption "Moment, prosím ...", one centred text and an optional timed
+// progress bar, on the modal frame of the task windows, so that a task that
+// finishes before the window is shown never leaves it hanging. The task sets
+// the text and closes it with a result; its Tag tells the task whether it is
+// polling.
 #include "manager/core/dialogs/TaskDialog.h"
 
 #include <QElapsedTimer>
@@ -10,10 +13,10 @@
 class QLabel;
 class QProgressBar;
 
-class TDlg_WaitUntilTaskBusy_Progress : public TTaskDialog {
+class TTaskWaitWindow : public TTaskDialog {
     Q_OBJECT
 public:
-    explicit TDlg_WaitUntilTaskBusy_Progress(QWidget *parent = nullptr);
+    explicit TTaskWaitWindow(QWidget *parent = nullptr);
 
     void SetText(const QString &text);
     QString Text() const;
