@@ -95,6 +95,7 @@ int SendMapiMail(QWidget *owner, const QMap<QString, QString> &request, int time
     }
     switch (result.status) {
     case platform::MailStatus::Handed:
+    case platform::MailStatus::StillOpen: // the user is still writing: handed over
         return MapiSuccess;
     case platform::MailStatus::InvalidAddress:
         return MapiUnknownRecipient;

@@ -190,13 +190,14 @@ TEST_F(MailScript, WindowsAreDisabledWhileTheMailProgramRuns)
     // The script checks nothing itself; the window state is seen from a timer during the wait.
     QFile f(script_);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nexec tail -f /dev/null\n"); // never ends: the deadline ends it
+    f.write("#!/bin/sh\nexec tail -f /dev/null\n"); // still shows the mail at the deadline
     f.close();
     QWidget window;
     window.show();
     bool disabledDuringWait = false;
     QTimer::singleShot(0, [&] { disabledDuringWait = !window.isEnabled(); });
-    EXPECT_EQ(SendMapiMail(&window, {{"to", "a@example.com"}}, 300), MapiFailure);
+    // The mail program holds the user's draft: left running, and the mail counts as handed over.
+    EXPECT_EQ(SendMapiMail(&window, {{"to", "a@example.com"}}, 300), MapiSuccess);
     EXPECT_TRUE(disabledDuringWait);
     EXPECT_TRUE(window.isEnabled());
     EXPECT_TRUE(boxes_.isEmpty());
