@@ -68,12 +68,271 @@ int Vonta3Device::commandLength(const QByteArray &request, int pos) const
         return 3;
     case 'y': case 'j': case 'z':
         return 4;
-    case 'k':
-    case '{':
-        return -1;
+    case 'k': // 'k' area line(2) 'S' digit count, then count bytes
+        return 7 + at(request, pos + 6);
+    case '{': {
+        // The chunk runs to the end of the payload; its address has 2 bytes
+        // (S1, S2 after the page) or 4 (S3): the length field tells which.
+        const int rest = int(request.size()) - pos;
+        const int len2 = at(request, pos + 7) * 256 + at(request, pos + 8);
+        if (rest == 9 + len2)
+            return rest;
+        const int len4 = at(request, pos + 9) * 256 + at(request, pos + 10);
+        return rest == 11 + len4 ? rest : -1;
+    }
     default:
         return 1;
     }
+}
+
+quint16 Vonta3Device::CheckCrc(const QByteArray &bytes)
+{
+    QByteArray b = bytes;
+    if (b.size() < 4)
+        b.append(QByteArray(4 - b.size(), '\0'));
+    const qsizetype n = b.size();
+    const quint16 word = quint16(at(b, int(n - 4)) << 8 | at(b, int(n - 3)));
+    return quint16(Crc16Xmodem(b.left(n - 4)) ^ word);
+}
+
+quint8 Vonta3Device::ByteAt(int area, quint32 address) const
+{
+    const quint32 base = areaBase.value(area, 0);
+    const QByteArray image = areas.value(area);
+    if (address < base || address - base >= quint32(image.size()))
+        return 0xFF;
+    return at(image, int(address - base));
+}
+
+void Vonta3Device::store(int area, quint32 address, const QByteArray &data)
+{
+    if (data.isEmpty())
+        return;
+    QByteArray &image = areas[area];
+    quint32 base = areaBase.value(area, address);
+    if (image.isEmpty())
+        base = address;
+    if (address < base) {
+        image.prepend(QByteArray(qsizetype(base - address), char(0xFF)));
+        base = address;
+    }
+    const qsizetype offset = qsizetype(address - base);
+    if (offset + data.size() > image.size())
+        image.append(QByteArray(offset + data.size() - image.size(), char(0xFF)));
+    image.replace(offset, data.size(), data);
+    areaBase[area] = base;
+}
+
+void Vonta3Device::closeArea()
+{
+    open_ = Open::None;
+    openArea_ = -1;
+    openMode_ = 0;
+    written_.clear();
+}
+
+QByteArray Vonta3Device::open(int area, quint8 mode)
+{
+    auto size = [](int s) { return QByteArray(1, 'o') + char((s >> 8) & 0xFF) + char(s & 0xFF); };
+    if (area == 14 && !informationSupported)
+        return QByteArray("n\x28", 2); // 40: no such area
+    if (refusedAreas.contains(area))
+        return QByteArray("n\x24", 2); // 36: access not allowed
+    const int capacity = areaCapacity.value(area, 0xFFFF);
+    switch (mode) {
+    case 0x01:
+        closeArea();
+        openArea_ = area;
+        openMode_ = mode;
+        open_ = Open::Read;
+        return size(qMin<int>(0xFFFF, int(areas.value(area).size())));
+    case 0x02:
+    case 0x0A:
+        closeArea();
+        openArea_ = area;
+        openMode_ = mode;
+        open_ = Open::Write;
+        areas[area] = QByteArray();
+        areaBase.remove(area);
+        storedLines[area].clear();
+        nextLine_ = 0;
+        nextChunk_ = 0;
+        return size(capacity);
+    case 0xA0:
+    case 0xA8:
+        if (open_ != Open::Write || openArea_ != area || openMode_ != quint8(mode - 0x9E))
+            return QByteArray("n\x21", 2); // 33: not open for verification
+        open_ = Open::Verify;
+        busyReplies += checkBusyPolls;
+        return size(capacity);
+    default: // 0x40 commit and anything else: the area's size
+        return size(qMin<int>(0xFFFF, int(areas.value(area).size())));
+    }
+}
+
+QByteArray Vonta3Device::writeLine(const QByteArray &c)
+{
+    const int area = at(c, 1);
+    const int line = at(c, 2) * 256 + at(c, 3);
+    if ((open_ != Open::Write) || openArea_ != area)
+        return QByteArray("n\x20", 2); // 32: not open for writing
+    if (at(c, 4) != 'S' || at(c, 5) < '0' || at(c, 5) > '9')
+        return QByteArray("n\x27", 2); // 39: bad S-record
+    const int type = at(c, 5) - '0';
+    const QByteArray record = c.mid(6); // count, address, data, checksum
+    const int count = at(record, 0);
+    if (record.size() != count + 1 || count < 1)
+        return QByteArray("n\x27", 2);
+    quint8 sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum = quint8(sum + at(record, i));
+    if (quint8(~sum) != at(record, count))
+        return QByteArray("n\x23", 2); // 35: bad checksum of the S-record
+    auto ack = [&](int n) { return QByteArray(1, 'k') + char(area) + char((n >> 8) & 0xFF) + char(n & 0xFF); };
+    if (stallAtLine >= 0 && line >= stallAtLine)
+        return ack(qMax(0, stallAtLine - 1));
+    if (line > nextLine_)
+        return QByteArray("n\x27", 2); // a line out of order
+    QList<QByteArray> &lines = storedLines[area];
+    const QByteArray text = QByteArray(1, 'S') + char('0' + type) + record.toHex().toUpper();
+    if (line < lines.size())
+        lines[line] = text;
+    else
+        lines.append(text);
+    static const int addressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
+    if (type >= 1 && type <= 3) {
+        const int a = addressBytes[type];
+        quint32 address = 0;
+        for (int i = 0; i < a; ++i)
+            address = address << 8 | at(record, 1 + i);
+        const QByteArray data = record.mid(1 + a, count - 1 - a);
+        store(area, address, data);
+        written_[line] = data;
+    }
+    if (line == nextLine_)
+        ++nextLine_;
+    if (line == skipAckOfLine) {
+        skipAckOfLine = -1;
+        return QByteArray(1, '\x7F'); // left out of the reply (see execute)
+    }
+    return ack(line);
+}
+
+QByteArray Vonta3Device::writeChunk(const QByteArray &c)
+{
+    const int area = at(c, 1);
+    const int chunk = at(c, 2) * 256 + at(c, 3);
+    if (open_ != Open::Write || openArea_ != area)
+        return QByteArray("n\x20", 2);
+    const quint32 page = at(c, 4);
+    const int len2 = at(c, 7) * 256 + at(c, 8);
+    quint32 address;
+    QByteArray data;
+    if (c.size() == 9 + len2) {
+        address = page << 16 | quint32(at(c, 5) << 8 | at(c, 6));
+        data = c.mid(9);
+    } else {
+        address = quint32(at(c, 5)) << 24 | quint32(at(c, 6)) << 16 | quint32(at(c, 7)) << 8 | at(c, 8);
+        data = c.mid(11);
+    }
+    auto echo = [&](int n) { return QByteArray(1, '{') + char(area) + char((n >> 8) & 0xFF) + char(n & 0xFF); };
+    if (stallAtChunk >= 0 && chunk >= stallAtChunk)
+        return echo(qMax(0, stallAtChunk - 1));
+    if (chunk > nextChunk_)
+        return QByteArray("n\x27", 2); // a chunk out of order
+    store(area, address, data);
+    written_[chunk] = data;
+    if (chunk == nextChunk_)
+        ++nextChunk_;
+    if (chunk == skipReplyOfChunk) {
+        skipReplyOfChunk = -1;
+        return echo(qMax(0, chunk - 1));
+    }
+    return echo(chunk);
+}
+
+QByteArray Vonta3Device::lineRecord(int area, int line) const
+{
+    // S0, the data lines, the end record; the address size by the image's end.
+    const QByteArray image = areas.value(area);
+    const quint32 base = areaBase.value(area, 0);
+    const int dataLines = int((image.size() + 15) / 16);
+    const quint64 end = quint64(base) + quint64(image.size());
+    const int type = end <= 0x10000 ? 1 : end <= 0x1000000 ? 2 : 3;
+    const int a = type + 1;
+    int recordType;
+    quint32 address = 0;
+    QByteArray data;
+    if (line == 0) {
+        recordType = 0;
+        data = "SIM";
+    } else if (line <= dataLines) {
+        recordType = type;
+        address = base + quint32(line - 1) * 16;
+        data = image.mid(qsizetype(line - 1) * 16, 16);
+    } else {
+        recordType = 10 - type; // S9, S8, S7
+    }
+    const int addressSize = recordType == 0 ? 2 : (recordType <= 3 ? a : 11 - recordType);
+    QByteArray record(1, char(addressSize + data.size() + 1));
+    for (int i = addressSize - 1; i >= 0; --i)
+        record += char((address >> (8 * i)) & 0xFF);
+    record += data;
+    quint8 sum = 0;
+    for (char ch : record)
+        sum = quint8(sum + quint8(ch));
+    record += char(~sum);
+    return QByteArray(1, 'S') + char('0' + recordType) + record;
+}
+
+QByteArray Vonta3Device::readLine(const QByteArray &c)
+{
+    const int area = at(c, 1);
+    const int line = at(c, 2) * 256 + at(c, 3);
+    if (open_ != Open::Read || openArea_ != area)
+        return QByteArray("n\x1F", 2); // 31: not open for reading
+    const int dataLines = int((areas.value(area).size() + 15) / 16);
+    int asked = line;
+    if (line > dataLines + 1) {
+        switch (pastEnd) {
+        case PastEnd::EndAgain:
+            asked = dataLines + 1;
+            break;
+        case PastEnd::Error41:
+            return QByteArray("n\x29", 2); // 41: empty area
+        case PastEnd::NoEntry:
+            return QByteArray(1, '\x7F');
+        }
+    }
+    QByteArray entry = c.left(4) + lineRecord(area, asked);
+    if (duplicateNextEntry) {
+        duplicateNextEntry = false;
+        entry += entry;
+    }
+    return entry;
+}
+
+QByteArray Vonta3Device::check(const QByteArray &c)
+{
+    const int area = at(c, 1);
+    const quint16 crc = quint16(at(c, 2) << 8 | at(c, 3));
+    if (openArea_ != area || open_ == Open::None)
+        return QByteArray("y1"); // a check without an open (the information request) is not examined
+    QByteArray data;
+    if (open_ == Open::Read) {
+        data = areas.value(area);
+    } else {
+        for (const QByteArray &d : std::as_const(written_))
+            data += d;
+    }
+    bool ok = CheckCrc(data) == crc;
+    if (open_ != Open::Write && failNextCheck) {
+        failNextCheck = false;
+        ok = false;
+    }
+    if (open_ != Open::Write)
+        closeArea();
+    return QByteArray(1, 'y') + (ok ? '1' : '0');
 }
 
 QByteArray Vonta3Device::execute(const QByteArray &c)
@@ -129,16 +388,21 @@ QByteArray Vonta3Device::execute(const QByteArray &c)
         if (eraseFails)
             return QByteArray("m0");
         areas[area] = QByteArray();
+        areaBase.remove(area);
         return QByteArray("m1");
-    case 'o': {
-        if (area == 14 && !informationSupported)
-            return QByteArray("n\x28", 2); // 40: no such area
-        const int size = int(areas.value(area).size());
-        return QByteArray(1, 'o') + char(size >> 8) + char(size & 0xFF);
-    }
+    case 'o':
+        return open(area, at(c, 2));
     case 'y':
-        return QByteArray("y1");
+        return check(c);
+    case 'k':
+        return writeLine(c);
+    case '{':
+        return writeChunk(c);
+    case 'j':
+        return readLine(c);
     case 'z': {
+        if (open_ != Open::Read || openArea_ != area)
+            return QByteArray("n\x1F", 2);
         const int block = at(c, 2) * 256 + at(c, 3);
         const QByteArray data = areas.value(area).mid(qsizetype(block) * rawBlockSize, rawBlockSize);
         QByteArray r = c.left(4) + QByteArray(3, '\0');
@@ -158,14 +422,21 @@ QByteArray Vonta3Device::ServicePayload(const QByteArray &request)
     QByteArray reply;
     int pos = 0;
     while (pos < request.size()) {
-        int length = commandLength(request, pos);
-        if (length < 0)
-            length = int(request.size()) - pos; // writes are not simulated here: the rest
+        const int length = commandLength(request, pos);
+        if (length < 0 || pos + length > request.size()) {
+            if (reply.isEmpty())
+                reply = QByteArray("n\x27", 2); // a command cut short
+            break;
+        }
         const QByteArray record = execute(request.mid(pos, length));
+        pos += length;
+        if (record == QByteArray(1, '\x7F'))
+            continue; // an answer left out
         if (record.isEmpty())
             break;
         reply += record;
-        pos += length;
+        if (record[0] == 'n')
+            break; // an error ends the reply
     }
     if (reply.isEmpty())
         reply = QByteArray("n\x15", 2); // unknown command
@@ -175,8 +446,12 @@ QByteArray Vonta3Device::ServicePayload(const QByteArray &request)
 QList<QByteArray> Vonta3Device::Answer(const Request &request)
 {
     switch (request.kind) {
-    case Request::Kind::Service:
-        return {ServiceReply(ServicePayload(request.payload))};
+    case Request::Kind::Service: {
+        const QByteArray reply = ServiceReply(ServicePayload(request.payload));
+        if (pacedBaud > 0)
+            faults().replyDelayMs = int((request.frame.size() + reply.size()) * 10 * 1000 / pacedBaud);
+        return {reply};
+    }
     case Request::Kind::Datagram:
         if (!request.payload.isEmpty() && static_cast<quint8>(request.payload[0]) == 0xA8)
             return {DatagramReply(request.address, request.sequence,

@@ -9,6 +9,18 @@
 // and the identification texts of its kernel and of its bootloader. Commands
 // with arguments are taken with their documented lengths; a command the
 // device does not know ends the reply ("n" 0x15 when nothing came before).
+//
+// Area transfers: 'o' opens one area for reading (0x01), writing (0x02,
+// 0x0A: the area starts empty), the closing check (0xA0, 0xA8: the device
+// computes for a few status polls) or the commit (0x40). Writing takes
+// S-record lines ('k', acknowledged line by line, in order) and raw chunks
+// ('{', echoed with their number); reading gives S-record lines built from
+// memory ('j': S0, 16-byte data lines, end record) and raw blocks ('z').
+// 'y' compares the host's CRC with the device's own over the data written
+// since the open (line by line or chunk by chunk, each once) or over the
+// area's memory when reading. Requests out of order or for an area that is
+// not open get their 'n' codes. Each area is a memory image from its lowest
+// written address (gaps filled with 0xFF).
 #include "tests/sim/Device.h"
 
 #include <QMap>
@@ -54,10 +66,53 @@ public:
     quint8 st4Extra = 0;                 // St4 bits besides 5 (PLC running) and 2 (PLC loaded)
     int restarts = 0;
 
-    // Memory areas by number; reads of a missing area give an empty area.
+    // Memory areas by number: the image from its base address; reads of a
+    // missing area give an empty area.
     QMap<int, QByteArray> areas;
+    QMap<int, quint32> areaBase;
+    // The size an open for writing reports (default 0xFFFF).
+    QMap<int, int> areaCapacity;
+    // The S-record lines written into each area since its last open for
+    // writing, as upper-case text ("S1130000...").
+    QMap<int, QList<QByteArray>> storedLines;
+    // Areas whose open is refused with 'n' 36 (access not allowed).
+    QList<int> refusedAreas;
     // Block size of raw reads ('z').
     int rawBlockSize = 240;
+
+    // --- faults of the area transfers -----------------------------------
+    // 'k': the acknowledgement of this line is left out once (the line is
+    // stored); from this line on nothing more is taken and the reply only
+    // repeats the acknowledgement of the line before.
+    int skipAckOfLine = -1;
+    int stallAtLine = -1;
+    // '{': this chunk is echoed once with the previous chunk number (it is
+    // stored); from this chunk on nothing more is taken, the reply repeats
+    // the previous number.
+    int skipReplyOfChunk = -1;
+    int stallAtChunk = -1;
+    // The next closing or reading check answers '0'.
+    bool failNextCheck = false;
+    // Status polls during which the closing check keeps the device busy.
+    int checkBusyPolls = 2;
+    // 'j' for a line past the end record.
+    enum class PastEnd { EndAgain, Error41, NoEntry };
+    PastEnd pastEnd = PastEnd::EndAgain;
+    // The next 'j' reply carries its first entry twice.
+    bool duplicateNextEntry = false;
+    // Replies go out as late as the request and the reply need on a line of
+    // this many baud (10 bits a byte); 0 answers at once.
+    int pacedBaud = 0;
+
+    // Open state: the area and mode of the last open (-1: none).
+    int OpenArea() const { return openArea_; }
+    quint8 OpenMode() const { return openMode_; }
+    // The byte at an address of an area's image (0xFF outside it).
+    quint8 ByteAt(int area, quint32 address) const;
+    // The device's check over bytes (fewer than 4 bytes are padded with
+    // zeros): CRC-16/XMODEM of all but the last four bytes, XORed with the
+    // word of the fourth- and third-last bytes.
+    static quint16 CheckCrc(const QByteArray &bytes);
 
     // The information block (area 14) as this device lays it out.
     QByteArray &InfoBlock() { return areas[14]; }
@@ -79,6 +134,23 @@ private:
     // '{', whose length their own bytes tell.
     int commandLength(const QByteArray &request, int pos) const;
     QByteArray execute(const QByteArray &command);
+    QByteArray open(int area, quint8 mode);
+    QByteArray writeLine(const QByteArray &command);
+    QByteArray writeChunk(const QByteArray &command);
+    QByteArray readLine(const QByteArray &command);
+    QByteArray check(const QByteArray &command);
+    QByteArray lineRecord(int area, int line) const;
+    void store(int area, quint32 address, const QByteArray &data);
+    void closeArea();
+
+    enum class Open { None, Read, Write, Verify };
+    int openArea_ = -1;
+    quint8 openMode_ = 0;
+    Open open_ = Open::None;
+    int nextLine_ = 0;
+    int nextChunk_ = 0;
+    // Data written since the open, by line or chunk number.
+    QMap<int, QByteArray> written_;
 
     QMap<char, QByteArray> records_;
     QByteArray kernelIdn_, bootIdn_;

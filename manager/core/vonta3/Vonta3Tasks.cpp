@@ -55,18 +55,28 @@ bool TWaitUntilTaskBusy::Wait(const QString &text, int kind)
     TMaxTriesScope tries(channel_, 11);
     ++generation_;
     idle_ = kind == 1 ? 0 : 254;
-    const int result = runWindow(host_, window_, text, 1, [this] { poll(); });
+    const int result = runWindow(host_, window_, text, 1, [this] {
+        // A device that stays busy does not keep the window open for ever.
+        if (DeadlineMs > 0)
+            QTimer::singleShot(DeadlineMs, window_, [w = window_] { w->Finish(TTaskDialog::ResultAbort); });
+        poll();
+    });
     ++generation_; // a pause still pending sends nothing more
     return result == TTaskDialog::ResultOk;
 }
 
 void TWaitUntilTaskBusy::poll()
 {
-    channel_.Enqueue(kKindE, QByteArrayLiteral("gs"));
+    if (!channel_.Enqueue(kKindE, QByteArrayLiteral("gs")) && !channel_.IsOpen() && window_)
+        window_->Finish(TTaskDialog::ResultAbort);
 }
 
 void TWaitUntilTaskBusy::HandleReply(const QByteArray &record)
 {
+    if (waiting_ && window_ && !record.isEmpty() && record[0] == 'n') {
+        window_->Finish(TTaskDialog::ResultAbort); // the device refused the poll
+        return;
+    }
     if (!waiting_ || !window_ || window_->Tag != 1 || record.isEmpty() || record[0] != 'g')
         return;
     const quint8 st1 = byteAt(record, 1);
@@ -110,16 +120,17 @@ bool TClearArea::Clear(int area)
     command += char(area);
     command += '\0';
     const int result = runWindow(host_, window_, QStringLiteral("Mazání ..."), 0, [this, command] {
-        channel_.Enqueue(kKindE, command);
+        if (!channel_.Enqueue(kKindE, command) && window_)
+            window_->Finish(TTaskDialog::ResultAbort);
     });
     return result == TTaskDialog::ResultOk;
 }
 
 void TClearArea::HandleReply(const QByteArray &record)
 {
-    if (!busy_ || !window_ || record.isEmpty() || record[0] != 'm')
+    if (!busy_ || !window_ || record.isEmpty() || (record[0] != 'm' && record[0] != 'n'))
         return;
-    window_->Finish(byteAt(record, 1) == '1' ? TTaskDialog::ResultOk : TTaskDialog::ResultAbort);
+    window_->Finish(record[0] == 'm' && byteAt(record, 1) == '1' ? TTaskDialog::ResultOk : TTaskDialog::ResultAbort);
 }
 
 void TClearArea::Cancel()
@@ -141,14 +152,21 @@ bool TWaitForJumperJ1IsOn::Check()
 {
     TFlagScope busy(busy_);
     const int result = runWindow(host_, window_, QStringLiteral("Kontrola stavu ..."), 0,
-                                 [this] { channel_.Enqueue(kKindE, QByteArrayLiteral("p")); });
+                                 [this] {
+                                     if (!channel_.Enqueue(kKindE, QByteArrayLiteral("p")) && window_)
+                                         window_->Finish(TTaskDialog::ResultAbort);
+                                 });
     return result == TTaskDialog::ResultOk;
 }
 
 void TWaitForJumperJ1IsOn::HandleReply(const QByteArray &record)
 {
-    if (!busy_ || !window_ || record.isEmpty() || record[0] != 'p')
+    if (!busy_ || !window_ || record.isEmpty() || (record[0] != 'p' && record[0] != 'n'))
         return;
+    if (record[0] == 'n') {
+        window_->Finish(TTaskDialog::ResultAbort);
+        return;
+    }
     if (byteAt(record, 1) == '1') {
         window_->Finish(TTaskDialog::ResultOk);
         return;

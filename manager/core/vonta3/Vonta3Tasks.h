@@ -57,6 +57,8 @@ public:
     static constexpr int PollPauseMs = 400;
     // Idle replies that end a wait of kind 1 (kind 0 ends at the first).
     static constexpr int IdleRepliesNeeded = 3;
+    // The longest a wait lasts before it fails (0: no limit).
+    int DeadlineMs = 120000;
 
     TWaitUntilTaskBusy(IVonta3Channel &channel, TTaskWindowHost &host);
     ~TWaitUntilTaskBusy() override;
