@@ -67,8 +67,18 @@ bool TWaitUntilTaskBusy::Wait(const QString &text, int kind)
 
 void TWaitUntilTaskBusy::poll()
 {
-    if (!channel_.Enqueue(kKindE, QByteArrayLiteral("gs")) && !channel_.IsOpen() && window_)
+    if (!channel_.Enqueue(kKindE, QByteArrayLiteral("gs")) && !channel_.IsOpen() && window_) {
         window_->Finish(TTaskDialog::ResultAbort);
+        return;
+    }
+    // A poll that no status record answers within the channel's give-up
+    // time ends the wait.
+    const quint64 poll = ++polls_;
+    if (window_)
+        QTimer::singleShot(channel_.GiveUpMs(), window_, [this, poll] {
+            if (waiting_ && poll == polls_ && window_)
+                window_->Finish(TTaskDialog::ResultAbort);
+        });
 }
 
 void TWaitUntilTaskBusy::HandleReply(const QByteArray &record)
@@ -79,6 +89,7 @@ void TWaitUntilTaskBusy::HandleReply(const QByteArray &record)
     }
     if (!waiting_ || !window_ || window_->Tag != 1 || record.isEmpty() || record[0] != 'g')
         return;
+    ++polls_; // answered
     const quint8 st1 = byteAt(record, 1);
     bool again = true;
     if ((st1 & 0x03) == 0) {

@@ -79,6 +79,7 @@ private:
     bool waiting_ = false;
     quint8 idle_ = 0;
     quint64 generation_ = 0;
+    quint64 polls_ = 0;
 };
 
 class TClearArea : public IVonta3Task {

@@ -55,6 +55,7 @@ void TVonta3AreaReader::HandleReply(const QByteArray &record)
 {
     if (record.isEmpty() || !running() || state_ < 2)
         return;
+    alive();
     if (record[0] == 'n') {
         if (state_ == 2)
             error(QStringLiteral("Chyba komunikace: nepodařilo se otevřít stránku \"") + QString::number(area_) +

@@ -17,6 +17,18 @@ TVonta3Transfer::TVonta3Transfer(IVonta3Channel &channel, TTaskWindowHost &host,
                                  TLog *log)
     : channel_(channel), host_(host), busyWait_(busyWait), log_(log)
 {
+    watchdog_.setSingleShot(true);
+    watchdog_.callOnTimeout([this] {
+        if (nestedWaiting_)
+            alive(); // the busy-wait keeps its own deadline
+        else if (running())
+            finish(TTaskDialog::ResultAbort);
+    });
+}
+
+void TVonta3Transfer::alive()
+{
+    watchdog_.start(channel_.GiveUpMs());
 }
 
 TVonta3Transfer::~TVonta3Transfer()
@@ -102,6 +114,7 @@ void TVonta3Transfer::end(int result, const QString &okLine, const QString &fail
         break;
     }
     animate(false);
+    watchdog_.stop();
     state_ = -1;
     busy_ = false;
     delete window_.data();
@@ -110,6 +123,7 @@ void TVonta3Transfer::end(int result, const QString &okLine, const QString &fail
 
 bool TVonta3Transfer::send(const QByteArray &payload)
 {
+    alive();
     if (channel_.Enqueue(Vonta3ServiceKind, payload))
         return true;
     const bool tooLong = channel_.CommType() == TCommType::Serial && payload.size() > Vonta3MaxServicePayload;

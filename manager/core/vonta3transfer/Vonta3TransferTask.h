@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 class IVonta3Channel;
@@ -56,6 +57,10 @@ protected:
     // the bound is passed.
     bool repeatAllowed();
     void progressMade() { repeats_ = 0; }
+    // A record of the run has come: the watchdog starts again. It ends a run
+    // that has heard nothing for longer than the channel gives a request,
+    // so that no run waits for a reply that is never asked for.
+    void alive();
     // Running and not yet finished.
     bool running() const { return busy_ && window_ && !window_->IsFinished(); }
     // The busy-wait inside a run (the closing CRC); false when it failed or
@@ -79,6 +84,7 @@ protected:
     bool busy_ = false;
     int repeats_ = 0;
     bool nestedWaiting_ = false;
+    QTimer watchdog_;
 };
 
 // Texts of the frame.

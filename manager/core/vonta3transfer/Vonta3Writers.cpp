@@ -83,6 +83,7 @@ void TVonta3AreaWriter::HandleReply(const QByteArray &record)
     jumper_.HandleReply(record);
     if (record.isEmpty() || !running() || state_ < 3)
         return;
+    alive();
     if (record[0] == 'n') {
         if (state_ == 3)
             error(QStringLiteral("Chyba komunikace: nepodařilo se otevřít stránku \"") + QString::number(area_) +
