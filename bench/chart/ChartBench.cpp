@@ -187,6 +187,32 @@ void BM_QtCharts_RedrawAfterRangeChange(benchmark::State &state)
     Record(state, "qt-redraw-range", total);
 }
 
+// The trend window's case: 20 series of 50,000 samples each, one of them
+// noise that fills every column from top to bottom, redrawn in full.
+void BM_EasyGraph_RedrawTwentySeries(benchmark::State &state)
+{
+    TEasyGraph g;
+    g.resize(ViewSize);
+    g.SetColorBg(Qt::white);
+    constexpr int Samples = 50000;
+    {
+        TEasyGraph::TUpdateGuard guard(g);
+        for (int k = 0; k < 20; ++k) {
+            TPoints *s = g.Series().Add();
+            s->SetColour(QColor::fromHsv(k * 18, 255, 200));
+            for (int i = 0; i < Samples; ++i)
+                s->AddPoint(i, k == 0 ? (i * 7919 % 101) : SampleY(i + k * 1000));
+        }
+    }
+    g.SetVisibleRect({0, 0, double(Samples), 100});
+    QImage img;
+    g.renderTo(img);
+    double total = 0;
+    for (auto _ : state)
+        total += TimeMs([&] { g.renderTo(img); });
+    Record(state, "redraw-20", total);
+}
+
 // A trend file's worth: 20 series of 10,000 samples, loaded inside one update.
 void BM_EasyGraph_TrendFileLoad(benchmark::State &state)
 {
@@ -212,6 +238,7 @@ BENCHMARK(BM_EasyGraph_Add1M)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_QtCharts_Add1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EasyGraph_RedrawFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EasyGraph_RedrawOnePercent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EasyGraph_RedrawTwentySeries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtCharts_RedrawFull)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtCharts_RedrawAfterRangeChange)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EasyGraph_TrendFileLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -235,6 +262,8 @@ int main(int argc, char **argv)
     ratio("qt-add", "add");
     ratio("qt-redraw", "redraw");
     ratio("qt-redraw-range", "redraw");
+    if (r.count("redraw-20"))
+        std::printf("redraw-20        chart %9.2f ms   (20 series of 50,000 points)\n", r["redraw-20"]);
     if (r.count("redraw"))
         std::printf("full redraw %s the 16 ms of one frame\n", r["redraw"] < 16 ? "within" : "OVER");
     return 0;

@@ -33,6 +33,15 @@ int AtLeastOne(int v)
     return v < 1 ? 1 : v;
 }
 
+// One line with the current pen, through the sink so that a vertical one may
+// go straight into the image.
+void DrawPlainLine(QPainter &p, int x0, int y0, int x1, int y1)
+{
+    TEGPainterSink sink(p);
+    sink(TEGPenOp{TEGPenOpKind::Move, x0, y0});
+    sink(TEGPenOp{TEGPenOpKind::Line, x1, y1});
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -478,11 +487,11 @@ QRect TEasyGraph::DrawFrame(QPainter &p, const QRect &r, TBorderStyle style) con
         break;
     }
     p.setPen(first);
-    p.drawLine(l, b, l, t);
-    p.drawLine(l, t, rt, t);
+    DrawPlainLine(p, l, b, l, t);
+    DrawPlainLine(p, l, t, rt, t);
     p.setPen(second);
-    p.drawLine(rt, t, rt, b);
-    p.drawLine(rt, b, l, b);
+    DrawPlainLine(p, rt, t, rt, b);
+    DrawPlainLine(p, rt, b, l, b);
     return r.adjusted(1, 1, -1, -1);
 }
 
@@ -527,7 +536,7 @@ void TEasyGraph::DrawGridAndNumbers(QPainter &p, const TEGPlotRect &plot, const 
                 const bool axis = std::fabs(g.value) < EGZeroEps;
                 if (axis || grid) {
                     p.setPen(axis ? m_colorAxis : m_colorGrid);
-                    p.drawLine(plot.left, y, plot.right, y);
+                    DrawPlainLine(p, plot.left, y, plot.right, y);
                 }
             }
             if (m_numbVert && band.width() > 0) {
@@ -565,7 +574,7 @@ void TEasyGraph::DrawGridAndNumbers(QPainter &p, const TEGPlotRect &plot, const 
                 const bool axis = std::fabs(g.value) < EGZeroEps;
                 if (axis || grid) {
                     p.setPen(axis ? m_colorAxis : m_colorGrid);
-                    p.drawLine(x, plot.top, x, plot.bottom);
+                    DrawPlainLine(p, x, plot.top, x, plot.bottom);
                 }
             }
             if (!m_numbHoriz)
@@ -590,12 +599,18 @@ void TEasyGraph::DrawGridAndNumbers(QPainter &p, const TEGPlotRect &plot, const 
     }
 }
 
+bool TEGPainterSink::s_directAllowed = true;
+
+void TEGPainterSink::SetDirectAllowed(bool allowed)
+{
+    s_directAllowed = allowed;
+}
+
 TEGPainterSink::TEGPainterSink(QPainter &p) : m_p(p)
 {
-    m_lines.reserve(BatchSize);
     // The direct path only where it sets the very pixels the painter would.
-    if (!p.isActive() || !p.device() || p.device()->devType() != QInternal::Image || !p.paintEngine() ||
-        p.paintEngine()->type() != QPaintEngine::Raster)
+    if (!s_directAllowed || !p.isActive() || !p.device() || p.device()->devType() != QInternal::Image ||
+        !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
         return;
     auto *image = static_cast<QImage *>(p.device());
     const QImage::Format format = image->format();
@@ -603,7 +618,7 @@ TEGPainterSink::TEGPainterSink(QPainter &p) : m_p(p)
         format != QImage::Format_ARGB32_Premultiplied)
         return;
     const QPen pen = p.pen();
-    if (pen.style() != Qt::SolidLine || pen.widthF() != 0 || pen.capStyle() != Qt::SquareCap ||
+    if (pen.style() != Qt::SolidLine || (pen.widthF() != 0 && pen.widthF() != 1) || pen.capStyle() != Qt::SquareCap ||
         pen.brush().style() != Qt::SolidPattern || !pen.brush().transform().isIdentity() ||
         pen.color().alpha() != 255)
         return;
@@ -642,6 +657,12 @@ void TEGPainterSink::operator()(const TEGPenOp &op)
             VerticalLine(op.x, m_pen.y(), op.y);
             break;
         }
+        if (m_bits && m_pen.y() == op.y) {
+            HorizontalLine(op.y, m_pen.x(), op.x);
+            break;
+        }
+        if (m_lines.empty())
+            m_lines.reserve(BatchSize);
         m_lines.push_back(QLine(m_pen, to));
         if (m_lines.size() >= BatchSize)
             Flush();
@@ -660,15 +681,29 @@ void TEGPainterSink::VerticalLine(int x, int y0, int y1)
         return;
     const int top = std::max(std::min(y0, y1), m_clip.top());
     const int bottom = std::min(std::max(y0, y1), m_clip.bottom());
+    if (top > bottom)
+        return;
     uchar *row = m_bits + qsizetype(top) * m_bytesPerLine + qsizetype(x) * 4;
     for (int y = top; y <= bottom; ++y, row += m_bytesPerLine)
         *reinterpret_cast<quint32 *>(row) = m_pixel;
 }
 
+void TEGPainterSink::HorizontalLine(int y, int x0, int x1)
+{
+    if (y < m_clip.top() || y > m_clip.bottom())
+        return;
+    const int left = std::max(std::min(x0, x1), m_clip.left());
+    const int right = std::min(std::max(x0, x1), m_clip.right());
+    if (left > right)
+        return;
+    auto *row = reinterpret_cast<quint32 *>(m_bits + qsizetype(y) * m_bytesPerLine);
+    std::fill(row + left, row + right + 1, m_pixel);
+}
+
 void TEGPainterSink::Flush()
 {
-    if (!m_lines.isEmpty())
-        m_p.drawLines(m_lines.constData(), int(m_lines.size()));
+    if (!m_lines.empty())
+        m_p.drawLines(m_lines.data(), int(m_lines.size()));
     m_lines.clear();
 }
 
@@ -707,7 +742,7 @@ void TEasyGraph::DrawSeries(QPainter &p, const TEGPlotRect &plot)
         // Beyond about two points per pixel column, one span per column.
         const bool spans = (last - first) > size_t(2 * (plot.SpanX() + 1));
         TEGPainterSink sink(p);
-        DrawLineSeries(s.Data(), n, map, spans, sink);
+        DrawLineSeries(s.Data(), n, map, spans, sink, s.BlockRanges());
     }
     p.setClipping(false);
 }

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 class TEGLegendList;
@@ -25,9 +26,9 @@ class TEasyGraph;
 // Draws pen operations with a painter, every line on its own (a polyline
 // would leave out pixels at its joins). When the painter draws aliased, opaque
 // and untransformed into an image through a rectangular clip (the chart's own
-// render), vertical lines, which are most lines of a dense series, are set in
-// the image's rows directly: an aliased vertical line covers exactly the
-// pixels from one end to the other.
+// render), vertical lines, which are most lines of a dense series, and
+// horizontal ones (grid, frames) are set in the image directly: such an
+// aliased line covers exactly the pixels from one end to the other.
 class TEGPainterSink
 {
 public:
@@ -39,14 +40,18 @@ public:
     void Flush();
     // Whether vertical lines go straight into the image.
     bool Direct() const { return m_bits != nullptr; }
+    // Off: every line through the painter (to compare both ways of drawing).
+    static void SetDirectAllowed(bool allowed);
 
 private:
     void VerticalLine(int x, int y0, int y1);
+    void HorizontalLine(int y, int x0, int x1);
 
-    static constexpr qsizetype BatchSize = 4096;
+    static constexpr size_t BatchSize = 4096;
+    static bool s_directAllowed;
     QPainter &m_p;
     QPoint m_pen;
-    QVector<QLine> m_lines;
+    std::vector<QLine> m_lines;
     // The image's pixels, row length and clip (inclusive) of the direct path.
     uchar *m_bits = nullptr;
     qsizetype m_bytesPerLine = 0;

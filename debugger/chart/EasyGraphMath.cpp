@@ -201,6 +201,25 @@ bool EGClipSegment(double &ax, double &ay, double &bx, double &by, double l, dou
     return true;
 }
 
+TEGRange EGBlockRange(const TEGPoint *pts, size_t n, size_t k)
+{
+    const TEGPoint *p = pts + k * EGBlockSize;
+    const TEGPoint *const e = pts + std::min(n, (k + 1) * EGBlockSize);
+    TEGRange r{p->Y, p->Y};
+    for (++p; p < e; ++p) {
+        r.lo = std::min(r.lo, p->Y);
+        r.hi = std::max(r.hi, p->Y);
+    }
+    return r;
+}
+
+void EGUpdateBlockRanges(const TEGPoint *pts, size_t n, std::vector<TEGRange> &blocks, size_t from)
+{
+    blocks.resize((n + EGBlockSize - 1) / EGBlockSize);
+    for (size_t k = from / EGBlockSize; k < blocks.size(); ++k)
+        blocks[k] = EGBlockRange(pts, n, k);
+}
+
 namespace {
 
 // The curve's row at a pixel column, or false beyond the ends of the series.

@@ -138,6 +138,24 @@ QDateTime EGDateTimeOfMinutes(double baseDays, double minutes);
 QString EGShortDate(const QDateTime &dt);
 QString EGLongTime(const QDateTime &dt);
 
+// ---- block ranges -----------------------------------------------------------
+
+// The least and greatest Y of each block of EGBlockSize consecutive points (the
+// last block may be shorter): a dense column takes the range of its whole
+// blocks instead of reading their points.
+inline constexpr size_t EGBlockSize = 32;
+struct TEGRange
+{
+    double lo;
+    double hi;
+    bool operator==(const TEGRange &) const = default;
+};
+// The range of block k of the n points.
+TEGRange EGBlockRange(const TEGPoint *pts, size_t n, size_t k);
+// Brings the ranges of the n points up to date from the block of point
+// `from` on (points before it unchanged).
+void EGUpdateBlockRanges(const TEGPoint *pts, size_t n, std::vector<TEGRange> &blocks, size_t from);
+
 // ---- line series ----------------------------------------------------------
 
 enum class TEGPenOpKind { Move, Line, Pixel };
@@ -291,7 +309,12 @@ inline size_t LowerBoundX(const TEGPoint *pts, size_t n, double x)
 template <class Sink> class TSpanStage
 {
 public:
-    TSpanStage(const TEGPlotRect &plot, Sink &sink) : m_columns(sink), m_clip(plot, m_columns) {}
+    // blocks, when given, are the block ranges of the points from base on.
+    TSpanStage(const TEGPlotRect &plot, Sink &sink, const TEGPoint *base = nullptr,
+               const TEGRange *blocks = nullptr)
+        : m_columns(sink), m_clip(plot, m_columns), m_base(base), m_blocks(blocks)
+    {
+    }
     void MoveTo(double x, double y) { m_clip.MoveTo(x, y); }
     void LineTo(double x, double y) { m_clip.LineTo(x, y); }
     void Pixel(double x, double y) { m_clip.Pixel(x, y); }
@@ -365,11 +388,12 @@ private:
     // or p when nothing was merged.
     const TEGPoint *DenseRun(const TEGPoint *p, const TEGPoint *end, double lastX)
     {
-        const TEGPoint *const q = UpperBoundFrom(p, end, lastX);
+        const TEGPoint *const q = UpperBoundNear(p, end, lastX, m_lastRun);
         if (q == p)
             return p;
+        m_lastRun = size_t(q - p);
         double lo, hi;
-        MinMaxY(p, q, lo, hi);
+        RangeY(p, q, lo, hi);
         // Rows grow downwards: the highest value has the smallest row.
         const double top = MapY(hi), bottom = MapY(lo);
         if (!(top >= m_clip.m_t && bottom <= m_clip.m_b))
@@ -421,20 +445,67 @@ private:
 #endif
     }
 
-    // The first point after p with X > x: galloping, as the run is short
-    // against the rest of the series.
-    static const TEGPoint *UpperBoundFrom(const TEGPoint *p, const TEGPoint *end, double x)
+    // The least and greatest Y of the points p .. q - 1, whole blocks by
+    // their ranges.
+    void RangeY(const TEGPoint *p, const TEGPoint *q, double &lo, double &hi) const
     {
-        size_t lo = 0, step = 1;
-        const size_t n = size_t(end - p);
-        while (step < n && p[step].X <= x) {
-            lo = step;
-            step *= 2;
+        const size_t a = size_t(p - m_base), b = size_t(q - m_base);
+        if (!m_blocks || b - a < 2 * EGBlockSize) {
+            MinMaxY(p, q, lo, hi);
+            return;
         }
-        const TEGPoint *const hiEnd = p + std::min(step, n);
-        if (lo >= n || p[lo].X > x)
-            return p + lo;
-        return std::upper_bound(p + lo + 1, hiEnd, x, [](double v, const TEGPoint &pt) { return v < pt.X; });
+        const size_t first = (a + EGBlockSize - 1) / EGBlockSize, last = b / EGBlockSize;
+        double headLo = HUGE_VAL, headHi = -HUGE_VAL, tailLo = HUGE_VAL, tailHi = -HUGE_VAL;
+        if (a < first * EGBlockSize)
+            MinMaxY(p, m_base + first * EGBlockSize, headLo, headHi);
+        if (last * EGBlockSize < b)
+            MinMaxY(m_base + last * EGBlockSize, q, tailLo, tailHi);
+        lo = std::min(headLo, tailLo);
+        hi = std::max(headHi, tailHi);
+        for (size_t k = first; k < last; ++k) {
+            lo = std::min(lo, m_blocks[k].lo);
+            hi = std::max(hi, m_blocks[k].hi);
+        }
+    }
+
+    // The first point from p on with X > x (end if none), searched outward
+    // from p + guess: the columns of a dense series hold about the same
+    // number of points, so the guess is mostly right and the search touches
+    // two points instead of a binary search's many far apart.
+    static const TEGPoint *UpperBoundNear(const TEGPoint *p, const TEGPoint *end, double x, size_t guess)
+    {
+        const size_t n = size_t(end - p);
+        if (n == 0)
+            return p;
+        auto above = [&](size_t i) { return p[i].X > x; };
+        guess = std::clamp<size_t>(guess, 1, n);
+        // The answer lies in lo .. hi: the points before lo are at or left
+        // of x, the point at hi (when hi < n) right of it.
+        size_t lo, hi;
+        if (!above(guess - 1)) {
+            lo = guess;
+            hi = n;
+            for (size_t step = 1; guess - 1 + step < n; step *= 2) {
+                const size_t probe = guess - 1 + step;
+                if (above(probe)) {
+                    hi = probe;
+                    break;
+                }
+                lo = probe + 1;
+            }
+        } else {
+            lo = 0;
+            hi = guess - 1;
+            for (size_t step = 1; step <= hi; step *= 2) {
+                const size_t probe = hi - step;
+                if (!above(probe)) {
+                    lo = probe + 1;
+                    break;
+                }
+                hi = probe;
+            }
+        }
+        return std::upper_bound(p + lo, p + hi, x, [](double v, const TEGPoint &pt) { return v < pt.X; });
     }
 
     // Point by point, for runs that leave the box's rows: merges the points
@@ -474,7 +545,11 @@ private:
 
     TColumnStage<Sink> m_columns;
     TClipStage<TColumnStage<Sink>> m_clip;
+    const TEGPoint *m_base;
+    const TEGRange *m_blocks;
     double m_x0 = 0, m_kx = 1, m_y0 = 0, m_ky = 1;
+    // Points in the last dense column: where the next one probably ends.
+    size_t m_lastRun = 1;
 };
 
 template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const TEGMapping &m, Stage &stage)
@@ -524,14 +599,16 @@ template <class Stage> void WalkLineSeries(const TEGPoint *pts, size_t n, const 
 // point visible sets its pixel, otherwise the points are joined in order from
 // the last one left of the view to the first one right of it. With
 // columnSpans, runs of points within one pixel column become one vertical
-// span; the pixels drawn stay the same.
+// span; the pixels drawn stay the same. blocks, when given, are the block
+// ranges of pts (EGUpdateBlockRanges) and spare reading every point.
 template <class Sink>
-void DrawLineSeries(const TEGPoint *pts, size_t n, const TEGMapping &m, bool columnSpans, Sink &&sink)
+void DrawLineSeries(const TEGPoint *pts, size_t n, const TEGMapping &m, bool columnSpans, Sink &&sink,
+                    const TEGRange *blocks = nullptr)
 {
     if (!m.plot.IsUsable() || !(m.vis.Width() > 0) || !(m.vis.Height() > 0))
         return;
     if (columnSpans) {
-        egdetail::TSpanStage<Sink> spans(m.plot, sink);
+        egdetail::TSpanStage<Sink> spans(m.plot, sink, pts, blocks);
         egdetail::WalkLineSeries(pts, n, m, spans);
     } else {
         egdetail::TClipStage<Sink> clip(m.plot, sink);

@@ -8,13 +8,24 @@ void TPoints::AddPoint(double x, double y)
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
     if (m_points.empty() || x > m_points.back().X) {
+        if (m_points.size() % EGBlockSize == 0) {
+            m_blocks.push_back({y, y});
+        } else {
+            TEGRange &last = m_blocks.back();
+            last.lo = std::min(last.lo, y);
+            last.hi = std::max(last.hi, y);
+        }
         m_points.push_back({x, y});
     } else {
-        const auto it = m_points.begin() + std::ptrdiff_t(egdetail::LowerBoundX(m_points.data(), m_points.size(), x));
-        if (it->X == x)
+        const size_t i = egdetail::LowerBoundX(m_points.data(), m_points.size(), x);
+        const auto it = m_points.begin() + std::ptrdiff_t(i);
+        if (it->X == x) {
             it->Y = y;
-        else
+            m_blocks[i / EGBlockSize] = EGBlockRange(m_points.data(), m_points.size(), i / EGBlockSize);
+        } else {
             m_points.insert(it, {x, y});
+            EGUpdateBlockRanges(m_points.data(), m_points.size(), m_blocks, i);
+        }
     }
     Changed(TChange::Points);
 }

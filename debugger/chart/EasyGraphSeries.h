@@ -27,6 +27,8 @@ public:
     TEGPoint GetPoint(int index) const;
     int Count() const { return int(m_points.size()); }
     const TEGPoint *Data() const { return m_points.data(); }
+    // The Y range of every EGBlockSize points, kept up to date with them.
+    const TEGRange *BlockRanges() const { return m_blocks.data(); }
     void Reserve(int count) { m_points.reserve(size_t(std::max(count, 0))); }
 
     const QString &Name() const { return m_name; }
@@ -42,6 +44,7 @@ private:
     void Changed(TChange what);
 
     std::vector<TEGPoint> m_points;
+    std::vector<TEGRange> m_blocks;
     QString m_name;
     QColor m_colour = QColor(255, 0, 0);
     bool m_visible = true;

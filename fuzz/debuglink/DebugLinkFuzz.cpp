@@ -1,5 +1,5 @@
-// Block bytes from the other program: decoded, split as a start text, and
-// every list written again must read back as the same list.
+// Block bytes from the other program: decoded and read as a start text,
+// which written again must read back the same.
 #include "shared/debuglink/DebugLink.h"
 
 #include <cstdint>
@@ -9,10 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = DecodeBlockText(bytes);
-
-    const QStringList items = SplitCommaText(text);
-    if (SplitCommaText(CommaText(items)) != items && !(items.size() == 1 && items.front().isEmpty()))
-        std::abort();
 
     if (const auto init = ParseDebuggerInitText(text)) {
         const QString again = DebuggerInitText(init->listingPath, init->direct, init->deviceType, init->projectName);

@@ -2,7 +2,6 @@
 // its part paths and both kinds of archive lists must never crash, and a
 // file that is refused must stay as it was.
 #include "manager/core/project/ArchiveNames.h"
-#include "manager/core/project/CommaText.h"
 #include "manager/core/project/Project.h"
 
 #include <QDir>
@@ -51,8 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!f.open(QIODevice::ReadOnly) || f.readAll() != bytes)
             std::abort(); // a refused file is never changed
     }
-    const QStringList items = CommaTextSplit(QString::fromLatin1(bytes.left(256)));
-    if (CommaTextSplit(CommaTextJoin(items)) != items)
-        std::abort();
     return 0;
 }

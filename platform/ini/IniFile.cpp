@@ -105,16 +105,45 @@ bool TIniFile::ValueExists(const QString &section, const QString &ident) const
     return current().value(section, ident).has_value();
 }
 
-bool TIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+bool TIniFile::refuse(const QString &section, const QString &ident, const QString &value)
 {
     QString why = IniDocument::checkWrite(section, ident, value);
     if (why.isEmpty() && !platform::cp1250::representable(section + ident + value))
         why = QStringLiteral("\"%1\" / \"%2\" = \"%3\" cannot be written in code page 1250").arg(section, ident, value);
-    if (!why.isEmpty()) {
-        store_.setError(QStringLiteral("Not written to %1: %2.").arg(store_.path(), why));
+    if (why.isEmpty())
         return false;
-    }
+    store_.setError(QStringLiteral("Not written to %1: %2.").arg(store_.path(), why));
+    return true;
+}
+
+bool TIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    if (refuse(section, ident, value))
+        return false;
     return modify([&](IniDocument &doc) { return doc.setValue(section, ident, value); });
+}
+
+bool TIniFile::WriteSection(const QString &section, const QStringList &keyValueLines)
+{
+    QList<std::pair<QString, QString>> entries;
+    for (const QString &line : keyValueLines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        entries.append(eq < 0 ? std::pair{line, QString()} : std::pair{line.left(eq), line.mid(eq + 1)});
+        if (refuse(section, entries.back().first, entries.back().second))
+            return false;
+    }
+    return modify([&](IniDocument &doc) {
+        bool changed = false;
+        QStringList listed;
+        for (const auto &[key, value] : entries) {
+            listed.append(IniDocument::foldName(key));
+            changed |= doc.setValue(section, key, value);
+        }
+        for (const QString &key : doc.keys(section))
+            if (!listed.contains(IniDocument::foldName(key)))
+                changed |= doc.removeKey(section, key);
+        return changed;
+    });
 }
 
 bool TIniFile::WriteInteger(const QString &section, const QString &ident, int value)

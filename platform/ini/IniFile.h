@@ -52,6 +52,14 @@ public:
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &ident) const;
 
+    // Rewrites the keys of a section in one write, with lines as
+    // ReadSectionValues gives them ("key=value"; a line without "=" is a key
+    // with an empty value): listed keys keep their place and spelling, new
+    // ones are appended in the order given, keys not listed are removed;
+    // comment and blank lines stay. A missing section is created for the
+    // first key (an empty list leaves no key and adds no section). When any
+    // line cannot be written, nothing is.
+    bool WriteSection(const QString &section, const QStringList &keyValueLines);
     bool EraseSection(const QString &section);
     bool DeleteKey(const QString &section, const QString &ident);
     // Every write is already on disk; kept for callers that flush.
@@ -63,6 +71,8 @@ public:
     static bool ParseInteger(QStringView text, int *value);
 
 private:
+    // Sets lastError and answers true when the entry cannot be written.
+    bool refuse(const QString &section, const QString &ident, const QString &value);
     const platform::IniDocument &current() const { return store_.current(); }
     bool modify(const std::function<bool(platform::IniDocument &)> &change) { return store_.modify(change); }
 

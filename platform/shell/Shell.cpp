@@ -82,38 +82,49 @@ bool startDetached(const QString &program, const QStringList &args, const QStrin
 }
 
 RunResult runAndWait(const QString &program, const QStringList &args, const QString &workDir, int timeoutMs,
-                     bool processEvents)
+                     bool processEvents, AtDeadline atDeadline)
 {
     RunResult result;
-    QProcess process;
-    prepare(process, program, args, workDir);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start();
-    if (!process.waitForStarted(timeoutMs)) {
-        result.error = QStringLiteral("cannot start %1: %2").arg(program, process.errorString());
+    // On the heap: a program left running at its deadline keeps its QProcess
+    // until it ends, so that it is neither killed nor left a zombie.
+    auto *process = new QProcess;
+    prepare(*process, program, args, workDir);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted(timeoutMs)) {
+        result.error = QStringLiteral("cannot start %1: %2").arg(program, process->errorString());
+        delete process;
         return result;
     }
     result.started = true;
     const QDeadlineTimer deadline(timeoutMs);
     if (processEvents && QCoreApplication::instance()) {
-        while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        while (process->state() != QProcess::NotRunning && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            process.waitForFinished(20);
+            process->waitForFinished(20);
         }
     } else {
-        process.waitForFinished(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        process->waitForFinished(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
     }
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(5000);
+    if (process->state() != QProcess::NotRunning) {
+        if (atDeadline == AtDeadline::LeaveRunning && QCoreApplication::instance()) {
+            result.stillRunning = true;
+            process->setParent(QCoreApplication::instance());
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            return result;
+        }
+        process->kill();
+        process->waitForFinished(5000);
+        delete process;
         result.error = QStringLiteral("%1 did not end within %2 ms").arg(program).arg(timeoutMs);
         return result;
     }
     result.finished = true;
-    result.crashed = process.exitStatus() == QProcess::CrashExit;
-    result.exitCode = result.crashed ? -1 : process.exitCode();
+    result.crashed = process->exitStatus() == QProcess::CrashExit;
+    result.exitCode = result.crashed ? -1 : process->exitCode();
     if (result.crashed)
         result.error = QStringLiteral("%1 crashed").arg(program);
+    delete process;
     return result;
 }
 
@@ -249,11 +260,15 @@ MailResult sendMail(const MailRequest &request, int timeoutMs)
     if (!request.to.isEmpty())
         args << mailtoUri(request.to);
     const QString command = commandFor("KAVOR_MAIL_COMMAND", mailCommandSetting, QStringLiteral("xdg-email"));
-    const RunResult run = runAndWait(command, args, {}, timeoutMs, true);
+    // A mail program that still shows the message at the deadline holds the
+    // user's draft: it is left running, never killed.
+    const RunResult run = runAndWait(command, args, {}, timeoutMs, true, AtDeadline::LeaveRunning);
     result.exitCode = run.exitCode;
     result.error = run.error;
     if (!run.started)
         result.status = MailStatus::NotStartable;
+    else if (run.stillRunning)
+        result.status = MailStatus::StillOpen;
     else if (run.succeeded())
         result.status = MailStatus::Handed;
     else {

@@ -15,7 +15,8 @@ namespace platform {
 
 struct RunResult {
     bool started = false;   // false: the program could not be started at all
-    bool finished = false;  // false: killed at the deadline (or not started)
+    bool finished = false;  // false: killed (or left running) at the deadline, or not started
+    bool stillRunning = false; // left running at the deadline (AtDeadline::LeaveRunning)
     bool crashed = false;   // ended by a signal
     int exitCode = -1;      // meaningful when finished and not crashed
     QString error;          // why it did not start or finish
@@ -29,8 +30,11 @@ bool startDetached(const QString &program, const QStringList &args, const QStrin
                    QString *error = nullptr);
 // Runs a program and waits for its end, at most timeoutMs (then it is killed).
 // With processEvents the caller's event loop keeps running meanwhile.
+// What happens to a program still running at its deadline.
+enum class AtDeadline { Kill, LeaveRunning };
 RunResult runAndWait(const QString &program, const QStringList &args, const QString &workDir = {},
-                     int timeoutMs = kRunTimeoutMs, bool processEvents = false);
+                     int timeoutMs = kRunTimeoutMs, bool processEvents = false,
+                     AtDeadline atDeadline = AtDeadline::Kill);
 
 // Splits a stored Windows command line ("prog.exe" "a b" c) into program and
 // arguments by the Windows rules: blanks separate, double quotes group,
@@ -64,6 +68,7 @@ struct MailRequest {
 
 enum class MailStatus {
     Handed,            // the mail program took the message
+    StillOpen,         // the mail program still shows the message at the deadline; left running
     InvalidAddress,    // refused before starting anything
     AttachmentMissing, // an attachment does not exist; nothing started
     NotStartable,      // the mail command could not be started

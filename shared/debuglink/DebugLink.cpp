@@ -1,5 +1,6 @@
 #include "shared/debuglink/DebugLink.h"
 
+#include "platform/commatext/CommaText.h"
 #include "platform/text/Cp1250.h"
 
 #include <cstring>
@@ -16,90 +17,14 @@ std::optional<bool> DebuggerBoolFromText(const QString &text)
     return std::nullopt;
 }
 
-namespace {
-
-bool needsQuotes(const QString &item)
-{
-    for (QChar c : item)
-        if (c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"'))
-            return true;
-    return false;
-}
-
-bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
-
-} // namespace
-
-QString CommaText(const QStringList &items)
-{
-    if (items.size() == 1 && items.first().isEmpty())
-        return QStringLiteral("\"\"");
-    QStringList out;
-    out.reserve(items.size());
-    for (const QString &item : items) {
-        if (needsQuotes(item)) {
-            QString quoted = item;
-            quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            out.append(QLatin1Char('"') + quoted + QLatin1Char('"'));
-        } else {
-            out.append(item);
-        }
-    }
-    return out.join(QLatin1Char(','));
-}
-
-QStringList SplitCommaText(const QString &text)
-{
-    QStringList items;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    auto skipBlanks = [&] {
-        while (i < n && isBlank(text[i]))
-            ++i;
-    };
-    skipBlanks();
-    while (i < n) {
-        QString item;
-        if (text[i] == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (text[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                        item += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i; // the closing quote
-                    break;
-                }
-                item += text[i++];
-            }
-        } else {
-            const qsizetype start = i;
-            while (i < n && text[i].unicode() > ' ' && text[i] != QLatin1Char(','))
-                ++i;
-            item = text.mid(start, i - start);
-        }
-        items.append(item);
-        skipBlanks();
-        if (i < n && text[i] == QLatin1Char(',')) {
-            if (i + 1 == n)
-                items.append(QString());
-            ++i;
-            skipBlanks();
-        }
-    }
-    return items;
-}
-
 QString DebuggerInitText(const QString &listingPath, bool direct, int deviceType, const QString &projectName)
 {
-    return CommaText({listingPath, DebuggerBoolText(direct), QString::number(deviceType), projectName});
+    return platform::JoinCommaText({listingPath, DebuggerBoolText(direct), QString::number(deviceType), projectName});
 }
 
 std::optional<TDebuggerInit> ParseDebuggerInitText(const QString &text)
 {
-    const QStringList items = SplitCommaText(text);
+    const QStringList items = platform::SplitCommaText(text);
     if (items.size() < 4)
         return std::nullopt;
     const std::optional<bool> direct = DebuggerBoolFromText(items[1]);

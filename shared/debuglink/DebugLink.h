@@ -58,15 +58,6 @@ inline constexpr int DebugLinkSendTimeoutMs = 10000;
 QString DebuggerBoolText(bool value);
 std::optional<bool> DebuggerBoolFromText(const QString &text);
 
-// The comma text of a string list: an item holding a character up to the
-// blank, a comma or a double quote is put in double quotes with inner quotes
-// doubled; an empty item stays empty (a list of one empty item is "\"\"").
-QString CommaText(const QStringList &items);
-// Splits a comma text the way the list reads it back: blanks and commas end
-// an unquoted item, a quoted item runs to its closing quote with doubled
-// quotes read as one, "" is an empty item, a trailing comma adds an empty item.
-QStringList SplitCommaText(const QString &text);
-
 // The text of mkInit: listing path, "-1"/"0" for a direct link (serial port
 // or service COM server), the device type in decimal (0 Vonta3, 1 Mobr3) and
 // the project name.

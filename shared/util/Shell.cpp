@@ -1,14 +1,11 @@
 #include "shared/util/Shell.h"
 
+#include "platform/shell/Shell.h"
 #include "shared/dialogs/Msgdlg.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <vector>
@@ -21,19 +18,6 @@ bool isAddress(const QString &t)
         if (t.startsWith(QLatin1String(scheme), Qt::CaseInsensitive))
             return true;
     return false;
-}
-
-bool badAddressCharacter(const QString &address)
-{
-    return address.contains(QLatin1Char('?')) || address.contains(QLatin1Char('&'))
-           || address.contains(QLatin1Char('#')) || address.contains(QLatin1Char('\r'))
-           || address.contains(QLatin1Char('\n'));
-}
-
-QUrl mailtoUrl(const QString &address)
-{
-    return QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address.trimmed(), "@+")),
-                QUrl::StrictMode);
 }
 
 // Disables the program's enabled windows and enables them again at the end.
@@ -64,37 +48,6 @@ int logonFailure()
     return MapiLogonFailure;
 }
 
-// Runs the mail program with the program's windows disabled; its exit code,
-// or MapiLogonFailure when it cannot be started.
-int runMailCommand(const QStringList &args, int timeoutMs)
-{
-    DisabledWindows disabled;
-    auto *process = new QProcess(qApp);
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process->start(MailCommand(), args);
-    if (!process->waitForStarted(timeoutMs)) {
-        process->deleteLater();
-        return MapiLogonFailure;
-    }
-    deadline.start(timeoutMs);
-    if (process->state() != QProcess::NotRunning)
-        loop.exec();
-    if (process->state() != QProcess::NotRunning) {
-        // The mail program still shows the mail: it stays and cleans up after itself.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        return MapiSuccess;
-    }
-    process->deleteLater();
-    if (process->exitStatus() != QProcess::NormalExit)
-        return MapiFailure;
-    return process->exitCode();
-}
-
 } // namespace
 
 bool ShellOpen(const QString &target)
@@ -108,7 +61,7 @@ bool ShellOpen(const QString &target)
             return false;
         if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
             return ShellMailTo(url.path());
-        return QDesktopServices::openUrl(url);
+        return platform::shellOpen(url.toString(QUrl::FullyEncoded));
     }
     // A path: stored form ("Help\x.chm") or Linux form; it must exist.
     QString path = t;
@@ -117,50 +70,44 @@ bool ShellOpen(const QString &target)
     const QFileInfo info(path);
     if (!info.exists())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    return platform::shellOpen(info.absoluteFilePath());
 }
 
-bool ShellMailTo(const QString &address)
-{
-    if (address.trimmed().isEmpty() || badAddressCharacter(address))
-        return false;
-    return QDesktopServices::openUrl(mailtoUrl(address));
-}
-
-QString MailCommand()
-{
-    const QString command = qEnvironmentVariable("KAVOR_MAIL_COMMAND");
-    return command.isEmpty() ? QStringLiteral("xdg-email") : command;
-}
+bool ShellMailTo(const QString &address) { return platform::shellMailTo(address.trimmed()); }
 
 int SendMapiMail(QWidget *owner, const QMap<QString, QString> &request, int timeoutMs)
 {
     Q_UNUSED(owner);
-    QStringList args;
-    const QString subject = request.value(QStringLiteral("subject"));
-    const QString body = request.value(QStringLiteral("body"));
-    if (!subject.isEmpty())
-        args << QStringLiteral("--subject") << subject;
-    if (!body.isEmpty())
-        args << QStringLiteral("--body") << body;
+    platform::MailRequest mail;
+    mail.to = request.value(QStringLiteral("to")).trimmed();
+    mail.subject = request.value(QStringLiteral("subject"));
+    mail.body = request.value(QStringLiteral("body"));
     for (int n = 0;; ++n) {
         const QString file = request.value(QStringLiteral("attachment%1").arg(n));
         if (file.isEmpty())
             break;
-        if (!QFileInfo(file).isFile())
-            return MapiAttachmentNotFound;
-        args << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
+        mail.attachments.append(file);
     }
-    // The recipient goes only inside the URI, so it can never read as an option.
-    const QString to = request.value(QStringLiteral("to")).trimmed();
-    if (!to.isEmpty()) {
-        if (badAddressCharacter(to))
-            return MapiUnknownRecipient;
-        args << mailtoUrl(to).toString(QUrl::FullyEncoded);
-    } else {
-        args << QStringLiteral("mailto:");
+    platform::MailResult result;
+    {
+        DisabledWindows disabled;
+        result = platform::sendMail(mail, timeoutMs);
     }
-
-    int result = runMailCommand(args, timeoutMs);
-    return result == MapiLogonFailure ? logonFailure() : result;
+    switch (result.status) {
+    case platform::MailStatus::Handed:
+    case platform::MailStatus::StillOpen: // the user is still writing: handed over
+        return MapiSuccess;
+    case platform::MailStatus::InvalidAddress:
+        return MapiUnknownRecipient;
+    case platform::MailStatus::AttachmentMissing:
+        return MapiAttachmentNotFound;
+    case platform::MailStatus::NotStartable:
+        return logonFailure();
+    case platform::MailStatus::Failed:
+        break;
+    }
+    if (result.exitCode == MapiLogonFailure)
+        return logonFailure();
+    // Crashed, or ended at the deadline: no exit code of its own.
+    return result.exitCode > 0 ? result.exitCode : MapiFailure;
 }

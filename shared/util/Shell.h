@@ -1,6 +1,8 @@
 #pragma once
 // Opening files, folders and addresses with the desktop, and sending mail
-// through the desktop's mail program.
+// through the desktop's mail program: the checks and result codes the
+// programs expect, over the opener and the mail command of platform/shell
+// (KAVOR_OPEN_COMMAND / KAVOR_MAIL_COMMAND or their settings).
 #include <QMap>
 #include <QString>
 
@@ -12,8 +14,10 @@ class QWidget;
 // files) is refused. Answers whether the desktop took it.
 bool ShellOpen(const QString &target);
 
-// Opens a new mail to the address. An address with "?", "&" or "#" (which
-// would add fields to the mail) is refused.
+// Opens a new mail to the address (blanks around it are dropped). Only an
+// address that platform::isAcceptableMailAddress accepts is handed on: no
+// blanks or control characters inside, no "?", "&" or "#" (which would add
+// fields to the mail), not starting with "-".
 bool ShellMailTo(const QString &address);
 
 // Simple MAPI result codes that the mail routine gives.
@@ -26,14 +30,15 @@ enum MapiResult : int {
     MapiUnknownRecipient = 14,
 };
 
-// The mail program: KAVOR_MAIL_COMMAND when set, else "xdg-email".
-QString MailCommand();
-
 // Sends a keyed mail request ("to", "subject", "body", "attachment0",
 // "attachment1", ... up to the first missing or empty number) through the
-// mail program, which shows the mail to the user. The program's windows are
-// disabled meanwhile (at most timeoutMs) and enabled again on every path.
-// When the mail program cannot be started (or has no mail client: exit 3)
-// the box "Error while trying to send email" is shown and the result is 3;
-// otherwise the result is the program's exit code.
+// mail program (platform::sendMail), which shows the mail to the user. The
+// program's windows are disabled meanwhile (at most timeoutMs) and enabled
+// again on every path. A recipient that ShellMailTo would refuse gives
+// MapiUnknownRecipient and a missing attachment MapiAttachmentNotFound, both
+// without starting anything. When the mail program cannot be started (or
+// has no mail client: exit 3) the box "Error while trying to send email" is
+// shown and the result is 3; a program that crashes or still runs at the
+// deadline (it is then ended) gives MapiFailure; otherwise the result is the
+// program's exit code.
 int SendMapiMail(QWidget *owner, const QMap<QString, QString> &request, int timeoutMs = 60000);

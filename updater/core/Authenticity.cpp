@@ -1,14 +1,14 @@
 #include "updater/core/Authenticity.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <openssl/evp.h>
 
 namespace {
 
-// The maker's release key. Its private half is kept by the maker and signs
-// the files on the web site.
+// The public half of the release key that signs the files on the web site.
+// This one is a stand-in made for development: the maker's own release key
+// must be put here before QVT is shipped.
 constexpr unsigned char kMakerKey[kPublicKeySize] = {
     0x2c, 0x4c, 0x26, 0xe7, 0x1c, 0xd1, 0x5a, 0x79, 0x71, 0x45, 0x3d, 0x03, 0xad, 0x9d, 0xf7, 0xff,
     0x18, 0x27, 0x20, 0x15, 0x06, 0xc6, 0x27, 0x5c, 0xb6, 0x9e, 0x3f, 0x37, 0x42, 0x3a, 0x45, 0x5f,
@@ -56,9 +56,35 @@ bool VerifySignature(const QByteArray &data, const QByteArray &signature, const 
     return ok;
 }
 
+TSha256::TSha256()
+    : ctx_(EVP_MD_CTX_new())
+    , ok_(ctx_ && EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) == 1)
+{
+}
+
+TSha256::~TSha256() { EVP_MD_CTX_free(ctx_); }
+
+void TSha256::addData(const char *data, qsizetype size)
+{
+    if (ok_ && size > 0)
+        ok_ = EVP_DigestUpdate(ctx_, data, size_t(size)) == 1;
+}
+
+QByteArray TSha256::result()
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!ok_ || EVP_DigestFinal_ex(ctx_, digest, &length) != 1)
+        return {};
+    ok_ = false;
+    return QByteArray(reinterpret_cast<const char *>(digest), int(length));
+}
+
 QByteArray Sha256(const QByteArray &data)
 {
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    TSha256 hash;
+    hash.addData(data);
+    return hash.result();
 }
 
 QByteArray Sha256OfFile(const QString &path)
@@ -66,8 +92,15 @@ QByteArray Sha256OfFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        return {};
+    TSha256 hash;
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        hash.addData(chunk.constData(), n);
+    }
     return hash.result();
 }

@@ -22,6 +22,23 @@ QByteArray CompiledInPublicKey();
 // True when signature is a valid Ed25519 signature of data under the key.
 bool VerifySignature(const QByteArray &data, const QByteArray &signature, const QByteArray &publicKey);
 
+// SHA-256 fed piece by piece (OpenSSL; several times faster than Qt's own).
+class TSha256 {
+public:
+    TSha256();
+    ~TSha256();
+    TSha256(const TSha256 &) = delete;
+    TSha256 &operator=(const TSha256 &) = delete;
+    void addData(const char *data, qsizetype size);
+    void addData(const QByteArray &data) { addData(data.constData(), data.size()); }
+    // The 32-byte digest of everything added; empty when the digest failed.
+    QByteArray result();
+
+private:
+    struct evp_md_ctx_st *ctx_;
+    bool ok_;
+};
+
 QByteArray Sha256(const QByteArray &data);
 // SHA-256 of a file's content; empty when it cannot be read.
 QByteArray Sha256OfFile(const QString &path);

@@ -4,7 +4,6 @@
 #include "updater/core/Versions.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -89,7 +88,7 @@ bool TDownloader::fetch(const QString &address, QIODevice *sink, QByteArray *kee
 
     QNetworkReply *reply = manager_->get(request);
     reply_ = reply;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    TSha256 hash;
     qint64 received = 0;
     qint64 expected = -1;
     QString failure;

@@ -1,6 +1,6 @@
 #include "manager/core/db/ProjectDB.h"
 
-#include "manager/core/db/CommaText.h"
+#include "platform/commatext/CommaText.h"
 #include "platform/ini/IniFile.h"
 #include "platform/locale/CzechFormats.h"
 #include "platform/text/UpperCaseCz.h"
@@ -56,7 +56,7 @@ const char *const kIndexMaterial =
 
 std::optional<TLegacyTodoEntry> ParseLegacyTodoEntry(const QString &value, QString *error)
 {
-    const QStringList items = SplitCommaText(value);
+    const QStringList items = platform::SplitCommaText(value);
     auto fail = [&](const QString &why) -> std::optional<TLegacyTodoEntry> {
         if (error)
             *error = why;

@@ -34,8 +34,6 @@ public:
     virtual void SetGsmViewRead(TDeviceType, bool) {}
     virtual void ShowDeviceInformations(TDeviceType) {}
     virtual void RefreshBackupAreaList(TDeviceType) {}
-    // The QOX01 branch of a found device (completed with the QOX01 model).
-    virtual void Qox01Found() {}
 
     // --- periodic query ------------------------------------------------
     // The Vonta3 hardware-test or calibration window, and the

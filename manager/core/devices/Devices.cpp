@@ -1,5 +1,7 @@
 #include "manager/core/devices/Devices.h"
 
+#include "manager/core/comm/ServiceComm.h"
+#include "manager/core/devices/DeviceTreeProject.h"
 #include "manager/core/dialogs/PumpWait.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/project/ProjectTree.h"
@@ -32,11 +34,21 @@ private:
 
 const QString kWaitText = QStringLiteral("Čeká se na identifikaci zařízení ...");
 
+// "$CFG$.TMP" in the temporary folder, the file of the configuration node of
+// a connected device's temporary project; the folder is made when missing.
+QString configTempFile()
+{
+    const QString file = platform::writableProgramPath(u"Zambor", u"Temp\\$CFG$.TMP");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    return file;
+}
+
 } // namespace
 
 TDevices::TDevices(TSendData::TTransports transports, TLog *log, TReplyGatherer *gatherer,
                    IChannelIndicator *indicator, QObject *parent)
-    : QObject(parent), log_(log), channel_(transports, log, gatherer, indicator), vonta3Channel_(&channel_)
+    : QObject(parent), log_(log), channel_(transports, log, gatherer, indicator), vonta3Channel_(&channel_),
+      qoxChannel_(&channel_)
 {
     COM_PeriodQuery.setParent(this);
     connect(&channel_, &TSendData::OnReply, this, &TDevices::ChannelReply);
@@ -47,10 +59,21 @@ TDevices::TDevices(TSendData::TTransports transports, TLog *log, TReplyGatherer 
     decoder_->Targets.device = &flags_;
     decoder_->Targets.versions = &ownVersions_;
     versions_ = &ownVersions_;
+    mobr3_ = std::make_unique<TMobr3>(vonta3Channel_, log);
+    mobr3_->SetService(qobject_cast<TMyServiceComm *>(transports.service));
+    channel_.SetMobr3Busy([this] { return mobr3_->IsBusy(); });
+    qox01_ = std::make_unique<TQOX01>(qoxChannel_, log);
+    qoxDecoder_ = std::make_unique<TQox01ReplyDecoder>(*qox01_, log);
+    qoxDecoder_->Targets.device = &flags_;
+    DecodeMobr3Reply = [this](const QByteArray &payload) { ::DecodeMobr3Reply(payload, debugger_); };
+    DecodeQox01Reply = [this](const QByteArray &payload) { qoxDecoder_->DecodeQox01Reply(payload); };
+    Qox01Busy = [this] { return qox01_->IsBusy(); };
     connect(vonta3_.get(), &TVonta3::OnPresentChanged, this,
             [this](TVonta3 *m, bool present) { DevicePresenceChanged(m, present); });
-    connect(&mobr3_, &TFamilyPresence::OnPresentChanged, this, &TDevices::DevicePresenceChanged);
-    connect(&qox01_, &TFamilyPresence::OnPresentChanged, this, &TDevices::DevicePresenceChanged);
+    connect(mobr3_.get(), &TMobr3::OnPresentChanged, this,
+            [this](TMobr3 *m, bool present) { DevicePresenceChanged(m, present); });
+    connect(qox01_.get(), &TQOX01::OnPresentChanged, this,
+            [this](TQOX01 *m, bool present) { DevicePresenceChanged(m, present); });
     connect(this, &TDevices::OnReply, this, [this](TDevices *, quint8 k, const QByteArray &p) { DeviceReply(k, p); });
     connect(this, &TDevices::OnDeviceChange, this, [this](TDevices *, bool present) { DeviceChange(present); });
     connect(&COM_PeriodQuery, &TTimer::Timeout, this, &TDevices::COM_PeriodQueryTimer);
@@ -74,6 +97,8 @@ QStandardItem *TDevices::AttachTree(QStandardItemModel *tree)
     deviceNode_->setData(13, SelectedImageRole);
     tree->invisibleRootItem()->insertRow(0, deviceNode_);
     vonta3_->SetTempProjectFactory(Vonta3TreeProjectFactory(log_, tree, deviceNode_));
+    mobr3_->SetTempProjectFactory(DeviceTreeProjectFactory<TMobr3Tree>(log_, tree, deviceNode_));
+    qox01_->SetTempProjectFactory(DeviceTreeProjectFactory<TQOX01Tree>(log_, tree, deviceNode_));
     return deviceNode_;
 }
 
@@ -113,9 +138,9 @@ bool TDevices::IsDevicePresent() const
     case TDeviceType::Vonta3:
         return vonta3_->IsPresent();
     case TDeviceType::Mobr3:
-        return mobr3_.IsPresent();
+        return mobr3_->IsPresent();
     case TDeviceType::QOX01:
-        return qox01_.IsPresent();
+        return qox01_->IsPresent();
     }
     return false;
 }
@@ -144,11 +169,11 @@ void TDevices::ChannelReply(quint8 kind, const QByteArray &payload)
         vonta3_->SetPresent(true);
         break;
     case TDeviceType::Mobr3:
-        mobr3_.SetPresent(true);
+        mobr3_->SetPresent(true);
         break;
     case TDeviceType::QOX01:
         if (payload.size() < 2 || (payload[1] != 'F' && payload[1] != 'E'))
-            qox01_.SetPresent(true);
+            qox01_->SetPresent(true);
         break;
     }
     emit OnReply(this, kind, payload);
@@ -157,8 +182,8 @@ void TDevices::ChannelReply(quint8 kind, const QByteArray &payload)
 void TDevices::ChannelLost()
 {
     vonta3_->SetPresent(false);
-    mobr3_.SetPresent(false);
-    qox01_.SetPresent(false);
+    mobr3_->SetPresent(false);
+    qox01_->SetPresent(false);
 }
 
 void TDevices::DevicePresenceChanged(QObject *, bool present)
@@ -250,9 +275,9 @@ void TDevices::COM_PeriodQueryTimer()
     case TDeviceType::QOX01:
         if (channel_.IsIdle()) {
             COM_PeriodQuery.SetInterval(1200);
-            if (!Qox01Busy()) {
+            if (!(Qox01Busy && Qox01Busy())) {
                 trace(QStringLiteral("Periodický dotaz ..."));
-                in.kernelRunning = false; // the QOX01 model tells this once it is bound
+                in.kernelRunning = qox01_->KernelRunning();
                 in.qoxTestOpen = view_->Qox01TestOpen();
                 in.qoxCalibOpen = view_->Qox01CalibOpen();
                 in.qoxActDataOpen = view_->Qox01ActDataOpen();
@@ -291,6 +316,7 @@ bool TDevices::waitFor(const std::function<bool()> &done)
     };
     TPumpWait wait([&] { return done() || lost(); }, DeviceChangeWaitMs());
     wait.WakeOn(vonta3_.get(), &TVonta3::Changed);
+    wait.WakeOn(qox01_.get(), &TQOX01::Changed);
     wait.WakeOn(&flags_, &TDeviceFlags::Changed);
     wait.WakeOn(this, &TDevices::OnDeviceChange);
     wait.Run();
@@ -316,9 +342,14 @@ void TDevices::DeviceChange(bool present)
         view_->SetMainWindowEnabled(true);
         view_->HideWaitDialog();
         emit DeviceChangeFinished(identified);
-    } else {
-        otherFound(family);
+    } else if (family == TDeviceType::Mobr3) {
+        mobr3Found();
         emit DeviceChangeFinished(true);
+    } else {
+        const bool identified = qox01Found();
+        view_->SetMainWindowEnabled(true);
+        view_->HideWaitDialog();
+        emit DeviceChangeFinished(identified);
     }
 }
 
@@ -344,28 +375,56 @@ void TDevices::deviceLost()
     flags_.UpdateDeviceStatus();
 }
 
-void TDevices::otherFound(TDeviceType family)
+void TDevices::mobr3Found()
 {
-    view_->HideWindowsForFoundDevice(family);
-    if (family == TDeviceType::Mobr3) {
-        if (debugger_)
-            debugger_->NotifyDebuggerEnabled(true);
-        if (view_->HasCurrentProject() && !view_->DeviceNodeSelected(family))
-            view_->RerunNodeSelectionHandlers();
-        flags_.UpdateDeviceStatus();
-        return;
-    }
+    view_->HideWindowsForFoundDevice(TDeviceType::Mobr3);
+    if (debugger_)
+        debugger_->NotifyDebuggerEnabled(true);
+    if (view_->HasCurrentProject() && !view_->DeviceNodeSelected(TDeviceType::Mobr3))
+        view_->RerunNodeSelectionHandlers();
+    flags_.UpdateDeviceStatus();
+}
+
+bool TDevices::qox01Found()
+{
+    TQOX01 &q = *qox01_;
+    view_->HideWindowsForFoundDevice(TDeviceType::QOX01);
     if (debugger_)
         debugger_->NotifyDebuggerEnabled(false);
-    view_->Qox01Found();
+    const QString cfgFile = configTempFile();
+    if (q.TempProject())
+        q.TempProject()->SetConfigFile(cfgFile);
+    view_->SetConfigViewRead(TDeviceType::QOX01, false);
+    COM_PeriodQueryTimer();
+
+    // The identification, with the main window disabled.
+    view_->ShowWaitDialog(kWaitText);
+    view_->SetMainWindowEnabled(false);
+    COM_PeriodQueryTimer();
+    if (!waitFor([this] { return flags_.IdentificationReceived() || !view_->WaitDialogVisible(); })) {
+        if (q.IsPresent())
+            error(QStringLiteral("Zařízení neodpovědělo na žádost o identifikaci."));
+        return false;
+    }
+    if (q.KernelRunning())
+        q.Informations().Load();
+    if (!q.IsPresent())
+        return false;
+    view_->SetMainWindowEnabled(true);
+    view_->HideWaitDialog();
+    view_->ShowDeviceInformations(TDeviceType::QOX01);
+    if (view_->HasCurrentProject() && !view_->DeviceNodeSelected(TDeviceType::QOX01))
+        view_->RerunNodeSelectionHandlers();
+    view_->RefreshBackupAreaList(TDeviceType::QOX01);
+    flags_.UpdateDeviceStatus();
+    return true;
 }
 
 bool TDevices::vonta3Found()
 {
     TVonta3 &v = *vonta3_;
     const bool pelvak = channel_.CommType() == TCommType::Pelvak;
-    const QString cfgFile = platform::writableProgramPath(u"Zambor", u"Temp\\$CFG$.TMP");
-    QDir().mkpath(QFileInfo(cfgFile).absolutePath());
+    const QString cfgFile = configTempFile();
 
     // 1. The windows of other families away; the configuration node on its
     // temporary file; one status request at once.

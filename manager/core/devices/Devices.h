@@ -9,6 +9,10 @@
 #include "manager/core/devices/DeviceView.h"
 #include "manager/core/devices/StatusQuery.h"
 #include "manager/core/link/SendData.h"
+#include "manager/core/mobr3/Mobr3Model.h"
+#include "manager/core/qox01/Qox01Channel.h"
+#include "manager/core/qox01/Qox01Decoder.h"
+#include "manager/core/qox01/Qox01Model.h"
 #include "manager/core/link/Timer.h"
 #include "manager/core/vonta3/Vonta3Channel.h"
 #include "manager/core/vonta3/Vonta3Decoder.h"
@@ -25,27 +29,6 @@ class QStandardItemModel;
 class TLog;
 class TReplyGatherer;
 
-// Presence of a family whose model has not been bound (Mobr3, QOX01 until
-// their models land): present from its first reply until the channel is lost.
-class TFamilyPresence : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    bool IsPresent() const { return present_; }
-    void SetPresent(bool present)
-    {
-        if (present == present_)
-            return;
-        present_ = present;
-        emit OnPresentChanged(this, present);
-    }
-signals:
-    void OnPresentChanged(QObject *sender, bool present);
-
-private:
-    bool present_ = false;
-};
-
 class TDevices : public QObject {
     Q_OBJECT
 public:
@@ -56,9 +39,11 @@ public:
 
     TSendData &Channel() { return channel_; }
     TVonta3 &Vonta3() { return *vonta3_; }
-    TFamilyPresence &Mobr3() { return mobr3_; }
-    TFamilyPresence &Qox01() { return qox01_; }
+    TMobr3 &Mobr3() { return *mobr3_; }
+    TQOX01 &Qox01() { return *qox01_; }
     TVonta3ReplyDecoder &Vonta3Decoder() { return *decoder_; }
+    TQox01ReplyDecoder &Qox01Decoder() { return *qoxDecoder_; }
+    IQox01Channel &Qox01Channel() { return qoxChannel_; }
     TDeviceFlags &Flags() { return flags_; }
     IVonta3Channel &Vonta3Channel() { return vonta3Channel_; }
 
@@ -67,7 +52,7 @@ public:
     TDeviceType GetDeviceType() const { return channel_.DeviceType(); }
 
     // Adds the node "Připojené zařízení" at the top of the project tree; the
-    // Vonta3's temporary project hangs under it while the device is present.
+    // temporary project of the present device hangs under it.
     QStandardItem *AttachTree(QStandardItemModel *tree);
     QStandardItem *DeviceNode() const { return deviceNode_; }
 
@@ -78,10 +63,11 @@ public:
     // The period-query switch (PeriodQuery_CB) and [Comm] "PeriodQuery".
     std::function<bool()> PeriodQuerySwitch = [] { return true; };
     std::function<int()> PelvakPeriodMs = [] { return 500; };
-    // The decoders of the other families (bound with their models).
+    // The decoders of the other families and the QOX01 model's busy state
+    // (the models' own by default; tests may replace them).
     std::function<void(const QByteArray &payload)> DecodeMobr3Reply;
     std::function<void(const QByteArray &payload)> DecodeQox01Reply;
-    std::function<bool()> Qox01Busy = [] { return false; };
+    std::function<bool()> Qox01Busy;
     // An exception that a decoder raised (the exception hook of the program).
     std::function<void(std::exception_ptr)> OnDecoderException;
 
@@ -110,7 +96,8 @@ signals:
 private:
     void deviceLost();
     bool vonta3Found();
-    void otherFound(TDeviceType family);
+    void mobr3Found();
+    bool qox01Found();
     QString portText() const;
     void info(const QString &text);
     void error(const QString &text);
@@ -123,8 +110,10 @@ private:
     TSendDataChannel vonta3Channel_;
     std::unique_ptr<TVonta3> vonta3_;
     std::unique_ptr<TVonta3ReplyDecoder> decoder_;
-    TFamilyPresence mobr3_;
-    TFamilyPresence qox01_;
+    TQox01SendDataChannel qoxChannel_;
+    std::unique_ptr<TMobr3> mobr3_;
+    std::unique_ptr<TQOX01> qox01_;
+    std::unique_ptr<TQox01ReplyDecoder> qoxDecoder_;
     TDeviceFlags flags_;
     IDeviceView defaultView_;
     IDeviceView *view_ = &defaultView_;

@@ -9,6 +9,7 @@
 // creates and removes its own items; the nodes keep non-owning pointers to
 // theirs, which only the project clears (when it removes an item, every node
 // whose item lies in the removed branch forgets it first).
+#include "manager/core/link/CommTypes.h"
 #include "manager/core/project/ProjectFiles.h"
 #include "manager/core/project/ProjectTree.h"
 #include "platform/ini/IniFile.h"
@@ -25,8 +26,12 @@ class TLog;
 class TProject;
 class TProjectDB;
 
-// Device families (TDeviceType).
-enum TDeviceType : int { dtVonta3 = 0, dtMobr3 = 1, dtQOX01 = 2 };
+// Device families as the numbers stored in project files (TDeviceType).
+enum : int {
+    dtVonta3 = int(TDeviceType::Vonta3),
+    dtMobr3 = int(TDeviceType::Mobr3),
+    dtQOX01 = int(TDeviceType::QOX01),
+};
 // The display names of the device types, by TDeviceType.
 QString DeviceTypeName(int deviceType);
 

@@ -1,7 +1,7 @@
 // Archives of the parts and the project's archive list.
 #include "manager/core/project/ArchiveNames.h"
-#include "manager/core/project/CommaText.h"
 #include "manager/core/project/Project.h"
+#include "platform/commatext/CommaText.h"
 #include "shared/dialogs/Msgdlg.h"
 
 #include <QDir>
@@ -25,7 +25,7 @@ QDateTime toMinute(const QDateTime &date) { return QDateTime(date.date(), QTime(
 
 QStringList entryItems(const TIniFile &ini, const QString &section, const QString &key)
 {
-    QStringList items = CommaTextSplit(ini.ReadString(section, key));
+    QStringList items = platform::SplitCommaText(ini.ReadString(section, key));
     while (items.size() < 2)
         items.append(QString());
     return items;
@@ -93,7 +93,7 @@ void TProjectNode::writeArchiveEntry(const QString &archiveName, QStringList ite
 {
     for (QString &item : items)
         item = oneLine(item);
-    const QString value = u'"' + CommaTextJoin(items) + u'"';
+    const QString value = u'"' + platform::JoinCommaText(items) + u'"';
     if (!ini().WriteString(ArchiveSection(), archiveName, value))
         throw EProjectError(QStringLiteral("Do souboru projektu \"%1\" nelze zapsat: %2")
                                 .arg(project_.FileName(), ini().lastError()));
@@ -273,7 +273,7 @@ bool TProject::AddArchiveListRow(const QString &comment, const QDateTime &date)
             break;
     }
     items.append(oneLine(comment));
-    const QString value = u'"' + CommaTextJoin(items) + u'"';
+    const QString value = u'"' + platform::JoinCommaText(items) + u'"';
     if (!ini_->WriteString(ListOfArchives, DateTimeToArchiveName(date), value)) {
         logError(QStringLiteral("Do souboru projektu \"%1\" nelze zapsat: %2").arg(fileName_, ini_->lastError()));
         return false;
@@ -351,7 +351,7 @@ void TProject::SetArchiveListCommentByName(const QString &archiveName, const QSt
         items.last() = oneLine(comment);
         for (QString &item : items)
             item = oneLine(item);
-        ok = ini_->WriteString(ListOfArchives, archiveName, u'"' + CommaTextJoin(items) + u'"');
+        ok = ini_->WriteString(ListOfArchives, archiveName, u'"' + platform::JoinCommaText(items) + u'"');
     }
     if (!ok)
         throw EProjectError(

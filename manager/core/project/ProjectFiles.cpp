@@ -1,10 +1,7 @@
 #include "manager/core/project/ProjectFiles.h"
 
-#include "platform/ini/IniDocument.h"
-#include "platform/ini/StoredDocument.h"
 #include "platform/locale/CzechFormats.h"
 #include "platform/paths/Paths.h"
-#include "platform/text/Cp1250.h"
 #include "platform/text/UpperCaseCz.h"
 
 #include <QDir>
@@ -144,45 +141,6 @@ bool CopyFileAtomic(const QString &source, const QString &target, QString *error
     }
     out.setAutoRemove(false);
     return true;
-}
-
-bool RewriteIniSection(const QString &iniFile, const QString &section, const QList<QPair<QString, QString>> &entries,
-                       QString *error)
-{
-    for (const auto &[key, value] : entries) {
-        QString why = platform::IniDocument::checkWrite(section, key, value);
-        if (why.isEmpty() && !platform::cp1250::representable(section + key + value))
-            why = QStringLiteral("\"%1\" nelze zapsat v kódové stránce 1250").arg(value);
-        if (!why.isEmpty()) {
-            setError(error, QStringLiteral("Do souboru \"%1\" nelze zapsat: %2").arg(iniFile, why));
-            return false;
-        }
-    }
-    platform::StoredDocument<platform::IniDocument> doc(
-        iniFile, QStringLiteral("settings file"),
-        [](const QByteArray &bytes, QString *why) -> std::optional<platform::IniDocument> {
-            if (bytes.contains('\0')) {
-                *why = QStringLiteral("it contains NUL bytes");
-                return std::nullopt;
-            }
-            return platform::IniDocument(platform::cp1250::decode(bytes));
-        },
-        [](const platform::IniDocument &d) { return platform::cp1250::encode(d.toText()); });
-    const bool ok = doc.modify([&](platform::IniDocument &d) {
-        bool changed = false;
-        QStringList wanted;
-        for (const auto &[key, value] : entries) {
-            wanted.append(platform::IniDocument::foldName(key));
-            changed |= d.setValue(section, key, value);
-        }
-        for (const QString &key : d.keys(section))
-            if (!wanted.contains(platform::IniDocument::foldName(key)))
-                changed |= d.removeKey(section, key);
-        return changed;
-    });
-    if (!ok)
-        setError(error, doc.error());
-    return ok;
 }
 
 QString VersionDateText(const QDateTime &value) { return platform::FormatDateTime(u"dd.mm.yy - hh:nn:ss", value); }

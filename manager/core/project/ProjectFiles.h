@@ -8,8 +8,6 @@
 // Windows ("VONTA3\", "Jadro\jadro.s19") open here. Linux paths returned
 // have "/" and no trailing "/" unless said otherwise.
 #include <QDateTime>
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -61,12 +59,6 @@ bool CopyFileAtomic(const QString &source, const QString &target, QString *error
 // previous hook.
 using CopyFaultHook = std::function<bool(const QString &target)>;
 CopyFaultHook SetCopyFaultHook(CopyFaultHook hook);
-
-// Rewrites the keys of one section of an INI file in one atomic write (the
-// profile rules of TIniFile: existing keys keep their place, new ones are
-// appended, keys not listed are removed). False with *error on failure.
-bool RewriteIniSection(const QString &iniFile, const QString &section,
-                       const QList<QPair<QString, QString>> &entries, QString *error = nullptr);
 
 // Texts of dates, fixed to the Czech formats whatever the locale:
 // "dd.mm.yy - hh:nn:ss" (the version and archive display form),

@@ -137,15 +137,14 @@ QString TProjectGroup::storedPathOf(const QString &fullPath) const
 
 bool TProjectGroup::writeProjectKeys()
 {
-    QList<QPair<QString, QString>> entries;
+    QStringList lines;
     for (const auto &p : projects_)
-        entries.append({QString::number(entries.size()), storedPathOf(p->FileName())});
+        lines.append(QString::number(lines.size()) + u'=' + storedPathOf(p->FileName()));
     for (const QString &stored : dormant_)
-        entries.append({QString::number(entries.size()), stored});
-    QString why;
-    if (!prjfiles::RewriteIniSection(fileName_, Projects, entries, &why)) {
+        lines.append(QString::number(lines.size()) + u'=' + stored);
+    if (!ini_->WriteSection(Projects, lines)) {
         saved_ = false;
-        logError(QStringLiteral("Skupinu projektů \"%1\" se nepodařilo zapsat: %2").arg(fileName_, why));
+        logError(QStringLiteral("Skupinu projektů \"%1\" se nepodařilo zapsat: %2").arg(fileName_, ini_->lastError()));
         return false;
     }
     return true;

@@ -287,7 +287,9 @@ TEST(EasyGraphRender, PainterSinkVerticalLinesEqualThePainters)
         {{10, 6}, {10, 15}},  {{11, 15}, {11, 6}},  {{12, 9}, {12, 9}},    {{13, 0}, {13, 40}},
         {{14, 19}, {14, 25}}, {{5, 2}, {5, 8}},     {{30, 18}, {30, 18}},  {{4, 8}, {4, 12}},
         {{31, 8}, {31, 12}},  {{16, -9}, {16, 3}},  {{17, 21}, {17, 90}},  {{18, 20}, {18, 20}},
-        {{19, 4}, {19, 4}},   {{20, 10}, {25, 10}}, {{21, 5}, {28, 19}},
+        {{19, 4}, {19, 4}},   {{20, 10}, {25, 10}}, {{21, 5}, {28, 19}},  {{26, 12}, {21, 12}},
+        {{0, 5}, {9, 5}},     {{28, 6}, {60, 6}},   {{-5, 20}, {50, 20}},  {{1, 4}, {4, 4}},
+        {{6, 3}, {20, 3}},    {{6, 21}, {20, 21}},  {{31, 15}, {36, 15}},  {{7, 16}, {7, 16}},
     };
     auto paint = [&](bool sink, auto setup) {
         QImage img(40, 30, QImage::Format_RGB32);
@@ -321,6 +323,7 @@ TEST(EasyGraphRender, PainterSinkVerticalLinesEqualThePainters)
         [](QPainter &p) { p.setRenderHint(QPainter::Antialiasing); },
         [](QPainter &p) { p.setPen(QPen(QColor(255, 0, 0, 128), 0)); },
         [](QPainter &p) { p.translate(1, 0); },
+        [](QPainter &p) { p.setPen(QPen(QColor(255, 0, 0), 2)); },
         [](QPainter &p) {
             QPen pen(QColor(255, 0, 0), 0);
             pen.setCapStyle(Qt::FlatCap);
@@ -328,9 +331,76 @@ TEST(EasyGraphRender, PainterSinkVerticalLinesEqualThePainters)
         },
         [](QPainter &p) { p.setClipRegion(QRegion(5, 4, 5, 5) + QRegion(20, 10, 5, 5)); },
     };
+    const auto [widthOne, widthOneDirect] =
+        paint(true, [](QPainter &p) { p.setPen(QPen(QColor(255, 0, 0), 1)); });
+    EXPECT_TRUE(widthOneDirect);
+    EXPECT_EQ(widthOne, painted);
+    // An image with a device pixel ratio is drawn scaled: not direct.
+    QImage scaled(40, 30, QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(2);
+    QPainter scaledPainter(&scaled);
+    scaledPainter.setPen(QPen(QColor(255, 0, 0), 0));
+    EXPECT_FALSE(TEGPainterSink(scaledPainter).Direct());
+    scaledPainter.end();
     for (const auto &setup : others) {
         EXPECT_FALSE(paint(true, setup).second);
         EXPECT_EQ(paint(true, setup).first, paint(false, setup).first);
+    }
+}
+
+// Whole charts drawn with the direct path and with every line through the
+// painter: frames, grid, axes and series of every density must agree.
+TEST(EasyGraphRender, DirectDrawingEqualsThePainter)
+{
+    struct TSetup
+    {
+        const char *name;
+        std::function<void(TEasyGraph &)> apply;
+    };
+    const TSetup setups[] = {
+        {"defaults", [](TEasyGraph &) {}},
+        {"single border, full grid",
+         [](TEasyGraph &g) {
+             g.SetBorderStyle(bstSingle);
+             g.SetGridStyle(gsFull);
+         }},
+        {"raised frames, axes only",
+         [](TEasyGraph &g) {
+             g.SetBorderStyle(bstRaised);
+             g.SetGraphBorder(bstLowered);
+             g.SetGridStyle(gsAxises);
+         }},
+        {"first quadrant, gradient", [](TEasyGraph &g) {
+             g.SetQuadrant(egqFirst);
+             g.SetBgStyle(bgsLineVert);
+             g.SetGridStyle(gsYGrid);
+         }},
+    };
+    QRandomGenerator rng(7);
+    for (const TSetup &setup : setups) {
+        TEasyGraph g;
+        g.resize(420, 260);
+        g.SetColorBg(Qt::white);
+        g.SetVisibleRect({-30, -3, 70, 3});
+        setup.apply(g);
+        const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255, 120), QColor(0, 160, 0), QColor(90, 0, 90)};
+        const int counts[] = {50000, 40000, 300, 2};
+        for (int k = 0; k < 4; ++k) {
+            TPoints *s = g.Series().Add();
+            s->SetColour(colours[k]);
+            double y = 0;
+            for (int i = 0; i < counts[k]; ++i) {
+                y = std::clamp(y + (rng.generateDouble() - 0.5) * 0.8, -4.0, 4.0);
+                s->AddPoint(-40 + 120.0 * i / counts[k], y);
+            }
+        }
+        QImage direct, painted;
+        g.renderTo(direct);
+        TEGPainterSink::SetDirectAllowed(false);
+        g.renderTo(painted);
+        TEGPainterSink::SetDirectAllowed(true);
+        EXPECT_EQ(direct, painted) << setup.name;
+        kavor::test::KeepPicture(direct, setup.name);
     }
 }
 
@@ -396,6 +466,27 @@ std::vector<TDenseCase> DenseCases()
     }
     add("far from zero: X round 1e9 at a width of 0.01", QSize(320, 200), {1e9, -1, 1e9 + 0.01, 1}, 20000, 1e9 - 0.001,
         1e9 + 0.011, [&](int) { return uniform(-1.2, 1.2); });
+    {
+        // Density changing from column to column: from thousands of points
+        // to a few, so that the guess of a column's end is off both ways.
+        TDenseCase c{"clusters of very different density", s101, v100, {}};
+        double x = -1;
+        while (x < 101) {
+            const double step = std::pow(10.0, uniform(-4, -0.5));
+            const double until = x + uniform(0.5, 6);
+            for (; x < until; x += step)
+                c.pts.push_back({x, uniform(10, 50)});
+        }
+        cases.push_back(std::move(c));
+    }
+    {
+        // X so far from zero that its steps (1/8 at 1e15) are a good part of
+        // a pixel: the search for a column's last X runs out of steps.
+        TDenseCase c{"coarse X far from zero", QSize(101, 61), {1e15, 0, 1e15 + 100, 60}, {}};
+        for (int i = -40; i < 840; ++i)
+            c.pts.push_back({1e15 + i * 0.125, uniform(5, 55)});
+        cases.push_back(std::move(c));
+    }
     add("negative and uneven scale", QSize(317, 233), {-77.3, -3.1, -12.9, 4.7}, 40000, -80, -10,
         [&](int i) { return 4 * std::sin(i * 0.01) + uniform(-1, 1); });
     add("points far left and right of the view", QSize(200, 100), {0, 0, 1, 1}, 50000, -1e7, 1e7,
@@ -418,6 +509,13 @@ TEST(EasyGraphRender, DenseColumnSpansEqualPointByPoint)
         const TEGMapping map{g.PlotRect(), g.VisibleRect()};
         const auto spans = DrawLineSeriesOps(pts, map, true);
         EXPECT_EQ(spans, PointByPointSpans(pts, map)) << c.name;
+        // Whole blocks taken by their ranges: the same operations.
+        std::vector<TEGRange> blocks;
+        EGUpdateBlockRanges(pts.data(), pts.size(), blocks, 0);
+        std::vector<TEGPenOp> byBlocks;
+        DrawLineSeries(
+            pts.data(), pts.size(), map, true, [&](const TEGPenOp &op) { byBlocks.push_back(op); }, blocks.data());
+        EXPECT_EQ(byBlocks, spans) << c.name;
         const auto all = DrawLineSeriesOps(pts, map, false);
         const QImage segments = PaintOps(all, chart.size(), map.plot, false);
         EXPECT_EQ(PaintOps(spans, chart.size(), map.plot, true), segments) << c.name;

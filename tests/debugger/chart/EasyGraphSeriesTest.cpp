@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -47,6 +49,46 @@ TEST(EasyGraphSeries, AddPointTable)
         EXPECT_EQ(PointsOf(s), t.kept) << t.name;
         EXPECT_EQ(changes, t.changes) << t.name;
     }
+}
+
+// The block ranges follow every kind of change: appends, inserts anywhere
+// (which shift the blocks after them) and replaced values.
+TEST(EasyGraphSeries, BlockRangesFollowThePoints)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> value(-100, 100);
+    TPoints s;
+    auto check = [&](const char *step) {
+        std::vector<TEGRange> fresh;
+        EGUpdateBlockRanges(s.Data(), size_t(s.Count()), fresh, 0);
+        const std::vector<TEGRange> kept(s.BlockRanges(), s.BlockRanges() + fresh.size());
+        ASSERT_EQ(kept, fresh) << step << " at " << s.Count();
+    };
+    for (int i = 0; i < 200; ++i) { // appends over several blocks
+        s.AddPoint(i, value(rng));
+        check("append");
+    }
+    for (int i = 0; i < 300; ++i) {
+        switch (i % 3) {
+        case 0: // insert between two points, anywhere
+            s.AddPoint(std::floor(value(rng) + 100) + 0.5 + i * 1e-6, value(rng));
+            check("insert");
+            break;
+        case 1: // replace an existing point's value
+            s.AddPoint(s.GetPoint(int(rng() % unsigned(s.Count()))).X, value(rng) * 3);
+            check("replace");
+            break;
+        default: // in front of all
+            s.AddPoint(s.GetPoint(0).X - 1, value(rng));
+            check("insert first");
+        }
+    }
+    // The extreme of a block replaced by a value inside it shrinks the range.
+    TPoints t;
+    for (int i = 0; i < int(EGBlockSize); ++i)
+        t.AddPoint(i, i == 7 ? 1000 : 1);
+    t.AddPoint(7, 2);
+    EXPECT_EQ(t.BlockRanges()[0], (TEGRange{1, 2}));
 }
 
 TEST(EasyGraphSeries, SettersFireOnlyOnChange)

@@ -171,6 +171,15 @@ TEST_F(IniFileTest, WritesInPlaceWithProfileRules)
         {"quotes are written as given", "", [](TIniFile &i) { return i.WriteString("A", "q", "\"x\""); },
          "[A]\r\nq=\"x\"\r\n"},
         {"delete of a missing key", "[A]\nx=1\n", [](TIniFile &i) { return i.DeleteKey("A", "y"); }, "[A]\nx=1\n"},
+        {"section rewrite: listed keys keep place and spelling, new ones appended, others removed",
+         "[A]\r\nOne=1\r\n; note\r\ntwo=2\r\ngone=x\r\n\r\n[B]\r\ngone=stays\r\n",
+         [](TIniFile &i) { return i.WriteSection("a", {"TWO=b=c", "three=3", "one=\"1\""}); },
+         "[A]\r\nOne=\"1\"\r\n; note\r\ntwo=b=c\r\nthree=3\r\n\r\n[B]\r\ngone=stays\r\n"},
+        {"section rewrite of a missing section and file", {},
+         [](TIniFile &i) { return i.WriteSection("Projects", {"0=a\\P.PR3", "1", "2=..\\b\\Q.PR3"}); },
+         "[Projects]\r\n0=a\\P.PR3\r\n1=\r\n2=..\\b\\Q.PR3\r\n"},
+        {"section rewrite with no lines empties the section", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n",
+         [](TIniFile &i) { return i.WriteSection("A", {}) && i.WriteSection("C", {}); }, "[A]\r\n[B]\r\ny=2\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,6 +203,10 @@ TEST_F(IniFileTest, WriteIsReadBackAndUnchangedValueIsNotRewritten)
     ASSERT_TRUE(ini.WriteString("general", "PATH", cz("C:\\Projekty\\\xD8\xEDzen\xED")));
     ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
+    // Nor is a section rewritten with what it holds.
+    ASSERT_TRUE(ini.WriteSection("GENERAL", ini.ReadSectionValues("general")));
+    ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
 TEST_F(IniFileTest, RefusesWhatCannotBeWritten)
@@ -208,6 +221,12 @@ TEST_F(IniFileTest, RefusesWhatCannotBeWritten)
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.key.toStdString();
+        EXPECT_FALSE(ini.lastError().isEmpty());
+    }
+    // One line that cannot be written keeps the whole section as it was.
+    for (const QStringList &lines : {QStringList{"x=2", "y=two\nlines"}, QStringList{"x=2", QStringLiteral("y=\u4E2D")},
+                                     QStringList{"x=2", "=1"}, QStringList{"x=2", "[y=1"}}) {
+        EXPECT_FALSE(ini.WriteSection("A", lines)) << lines.join('|').toStdString();
         EXPECT_FALSE(ini.lastError().isEmpty());
     }
     EXPECT_EQ(bytes(), QByteArray("[A]\r\nx=1\r\n"));

@@ -102,6 +102,23 @@ TEST_F(ShellTest, DeadlineKillsAProgramThatDoesNotEnd)
     EXPECT_FALSE(r.error.isEmpty());
 }
 
+// A program left running at its deadline (a mail program showing the draft)
+// really goes on running, and ends by itself later.
+TEST_F(ShellTest, DeadlineCanLeaveTheProgramRunning)
+{
+    const QString marker = tmp_.root() + "/still-running";
+    const RunResult r = runAndWait("/bin/sh", {"-c", "sleep 0.5; touch \"$0\"", marker}, {}, 100, true,
+                                   AtDeadline::LeaveRunning);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.stillRunning);
+    EXPECT_FALSE(r.finished);
+    EXPECT_FALSE(r.succeeded());
+    const QDeadlineTimer deadline(10000);
+    while (!QFile::exists(marker) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QFile::exists(marker)) << "the program was ended at the deadline";
+}
+
 TEST_F(ShellTest, WaitingWithEventsKeepsTheLoopRunning)
 {
     bool ticked = false;

@@ -23,50 +23,6 @@ TEST(DebugLinkCodes, HaveTheirFixedValues)
         EXPECT_EQ(DebuggerBoolFromText(bad), std::nullopt) << bad;
 }
 
-TEST(CommaTextTest, QuotesOnlyWhatNeedsItAndReadsBackTheWayAListDoes)
-{
-    struct Case {
-        QStringList items;
-        QString text;
-    } cases[] = {
-        {{"a", "b"}, "a,b"},
-        {{"x y", "-1"}, "\"x y\",-1"},
-        {{"", "0", "1", "P"}, ",0,1,P"},
-        {{""}, "\"\""},
-        {{}, ""},
-        {{"a\"b"}, "\"a\"\"b\""},
-        {{"a,b"}, "\"a,b\""},
-        {{"tab\there"}, "\"tab\there\""},
-        {{" lead", "trail "}, "\" lead\",\"trail \""},
-        {{"Čerpací_stanice", "Žďár"}, "Čerpací_stanice,Žďár"},
-        {{"a", ""}, "a,"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(CommaText(c.items), c.text);
-        EXPECT_EQ(SplitCommaText(c.text), c.items);
-    }
-}
-
-TEST(CommaTextTest, ReaderAcceptsWhatOtherWritersProduce)
-{
-    struct Case {
-        QString text;
-        QStringList items;
-    } cases[] = {
-        {"\"\",0", {"", "0"}},           // a quoted empty item
-        {"a b", {"a", "b"}},             // an unquoted blank ends an item
-        {"  a , b  ", {"a", "b"}},       // blanks around items
-        {"\"unterminated", {"unterminated"}},
-        {"\"ab\"cd,e", {"ab", "cd", "e"}},
-        {"a,,b", {"a", "", "b"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(SplitCommaText(c.text), c.items);
-    }
-}
-
 TEST(DebuggerInitTextTest, FixedStrings)
 {
     struct Case {

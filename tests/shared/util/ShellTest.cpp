@@ -4,7 +4,9 @@
 #include "tests/shared/util/QtPrint.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -57,6 +59,7 @@ protected:
     {
         SetCzDialogResponder(previous_);
         qunsetenv("KAVOR_MAIL_COMMAND");
+        qunsetenv("KAVOR_OPEN_COMMAND");
         qunsetenv("MAIL_EXIT");
     }
     QStringList recorded() const
@@ -116,20 +119,23 @@ TEST(ShellMailTo, AddressIsEncodedAndFieldsRefused)
 {
     UrlRecorder rec;
     EXPECT_TRUE(ShellMailTo("servis@example.com"));
-    EXPECT_TRUE(ShellMailTo("jan novak@example.com"));
+    EXPECT_TRUE(ShellMailTo(" jiří@example.com "));   // blanks around are dropped
+    EXPECT_FALSE(ShellMailTo("jan novak@example.com")); // but none may stand inside
     EXPECT_FALSE(ShellMailTo("a@example.com?attach=/etc/passwd"));
     EXPECT_FALSE(ShellMailTo("a@example.com&body=x"));
     EXPECT_FALSE(ShellMailTo("a@example.com#x"));
+    EXPECT_FALSE(ShellMailTo("-a@example.com"));
     EXPECT_FALSE(ShellMailTo(""));
+    EXPECT_FALSE(ShellOpen("mailto:jan%20novak@example.com"));
     ASSERT_EQ(rec.urls.size(), 2);
     EXPECT_EQ(rec.urls[0].toString(), "mailto:servis@example.com");
-    EXPECT_EQ(rec.urls[1].toString(QUrl::FullyEncoded), "mailto:jan%20novak@example.com");
+    EXPECT_EQ(rec.urls[1].toString(QUrl::FullyEncoded), "mailto:ji%C5%99%C3%AD@example.com");
 }
 
 TEST_F(MailScript, ExactArguments)
 {
     const QString a0 = file("Zambor_20091231.except"), a1 = file("second.txt"), a3 = file("after-gap.txt");
-    QMap<QString, QString> req{{"to", "-servis@example.com"},
+    QMap<QString, QString> req{{"to", "servis@example.com"},
                                {"subject", "REPORT: Zambor"},
                                {"body", "Řádek 1\r\nŘádek 2 = hodnota\r\n"},
                                {"attachment0", a0},
@@ -140,14 +146,14 @@ TEST_F(MailScript, ExactArguments)
     EXPECT_EQ(SendMapiMail(&window, req), MapiSuccess);
     EXPECT_TRUE(window.isEnabled());
     EXPECT_EQ(recorded(), (QStringList{"--subject", "REPORT: Zambor", "--body", "Řádek 1\r\nŘádek 2 = hodnota\r\n",
-                                       "--attach", a0, "--attach", a1, "mailto:-servis@example.com"}));
+                                       "--attach", a0, "--attach", a1, "mailto:servis@example.com"}));
     EXPECT_TRUE(boxes_.isEmpty());
 }
 
 TEST_F(MailScript, EmptyFieldsAreLeftOut)
 {
     EXPECT_EQ(SendMapiMail(nullptr, {{"body", "text"}, {"attachment0", ""}, {"attachment1", file("x")}}), 0);
-    EXPECT_EQ(recorded(), (QStringList{"--body", "text", "mailto:"}));
+    EXPECT_EQ(recorded(), (QStringList{"--body", "text"})); // no recipient, no address argument
 }
 
 TEST_F(MailScript, ExitCodesAndFailures)
@@ -171,7 +177,9 @@ TEST_F(MailScript, ExitCodesAndFailures)
 
 TEST_F(MailScript, RefusedRecipientAndMissingAttachment)
 {
-    EXPECT_EQ(SendMapiMail(nullptr, {{"to", "a@example.com?attach=/etc/shadow"}}), MapiUnknownRecipient);
+    for (const char *to : {"a@example.com?attach=/etc/shadow", "-servis@example.com", "jan novak@example.com",
+                           "a@example.com\nBcc: b@example.com"})
+        EXPECT_EQ(SendMapiMail(nullptr, {{"to", to}}), MapiUnknownRecipient) << to;
     EXPECT_EQ(SendMapiMail(nullptr, {{"to", "a@example.com"}, {"attachment0", dir_.filePath("gone")}}),
               MapiAttachmentNotFound);
     EXPECT_EQ(recorded(), QStringList{"<not run>"});
@@ -182,15 +190,52 @@ TEST_F(MailScript, WindowsAreDisabledWhileTheMailProgramRuns)
     // The script checks nothing itself; the window state is seen from a timer during the wait.
     QFile f(script_);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nread line\n"); // waits until its input closes (never): the deadline ends the wait
+    f.write("#!/bin/sh\nexec tail -f /dev/null\n"); // still shows the mail at the deadline
     f.close();
     QWidget window;
     window.show();
     bool disabledDuringWait = false;
     QTimer::singleShot(0, [&] { disabledDuringWait = !window.isEnabled(); });
+    // The mail program holds the user's draft: left running, and the mail counts as handed over.
     EXPECT_EQ(SendMapiMail(&window, {{"to", "a@example.com"}}, 300), MapiSuccess);
     EXPECT_TRUE(disabledDuringWait);
     EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
+// With an opener command set, files, addresses and mail addresses all go to
+// it as one argument, as platform/shell starts it.
+TEST_F(MailScript, OpenerCommandGetsTheCheckedTarget)
+{
+    QFile f(script_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + record_.toUtf8() + ".tmp\"\nmv \"" + record_.toUtf8() + ".tmp\" \""
+            + record_.toUtf8() + "\"\n");
+    f.close();
+    qputenv("KAVOR_OPEN_COMMAND", script_.toUtf8());
+    const auto opened = [this](bool started) {
+        QFileSystemWatcher watcher({dir_.path()});
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+            if (QFile::exists(record_))
+                loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        if (started && !QFile::exists(record_))
+            loop.exec();
+        const QStringList args = recorded();
+        QFile::remove(record_);
+        return args;
+    };
+    const QString existing = file("Projekt.PPR");
+    EXPECT_TRUE(ShellOpen(existing));
+    EXPECT_EQ(opened(true), QStringList{existing});
+    EXPECT_TRUE(ShellOpen("HTTPS://www.example.com/a?b=ř"));
+    EXPECT_EQ(opened(true), QStringList{"https://www.example.com/a?b=%C5%99"});
+    EXPECT_TRUE(ShellOpen("mailto:servis@example.com"));
+    EXPECT_EQ(opened(true), QStringList{"mailto:servis@example.com"});
+    EXPECT_FALSE(ShellMailTo("-servis@example.com"));
+    EXPECT_EQ(opened(false), QStringList{"<not run>"});
 }
 
 #include "ShellTest.moc"

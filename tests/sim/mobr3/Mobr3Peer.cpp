@@ -158,6 +158,10 @@ void Mobr3Peer::handle(quint8 command, const QByteArray &payload)
         }
         if (faults_.stallAtBlock >= 0 && loadBlocks >= faults_.stallAtBlock)
             break; // stalled until an abort
+        if (faults_.failAtBlock >= 0 && loadBlocks >= faults_.failAtBlock) {
+            reply(Nak, QByteArray(1, '\x07'), delay);
+            break;
+        }
         ++loadBlocks;
         const quint32 offset = be32(payload, 0);
         if (offset != quint32(image_.size())) {

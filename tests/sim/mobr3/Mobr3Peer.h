@@ -23,6 +23,7 @@ public:
         int plcDelayMs = 0;      // PLC start and stop answers go out this late
         bool refusePlc = false;  // PLC start and stop are refused
         int stallAtBlock = -1;   // load data blocks from this one on are not answered until an abort
+        int failAtBlock = -1;    // this load data block is refused (a device-side failure)
     };
 
     explicit Mobr3Peer(quint8 station = 1, QObject *parent = nullptr);

@@ -152,7 +152,12 @@ TEST_F(ServiceTest, LoadEventsArriveOnTheMainThread)
 
 TEST_F(ServiceTest, AbortJobStopsARunningLoad)
 {
-    Peer([](sim::Mobr3Peer &p) { p.faults().replyDelayMs = 20; });
+    // The device holds the load at its third block, so the load cannot end
+    // on its own before the abort arrives, however slow the machine is.
+    Peer([](sim::Mobr3Peer &p) {
+        p.faults().replyDelayMs = 20;
+        p.faults().stallAtBlock = 2;
+    });
     Open();
     ASSERT_TRUE(service.AddJob(ServiceJob::LoadFile, "PLC", LoadFile(8192)));
     ASSERT_TRUE(WaitUntil([&] { return !progress.isEmpty(); }));

@@ -1,6 +1,5 @@
 // The project database: creation, reopening, the legacy to-do import, a Jet
 // file left alone, and the lists read and written through the stores.
-#include "manager/core/db/CommaText.h"
 #include "manager/core/db/ProjectDB.h"
 #include "manager/core/db/ProjectLists.h"
 #include "platform/ini/IniFile.h"
@@ -204,27 +203,6 @@ TEST_F(ProjectDBTest, TwoProjectsCloseWithoutConnectionsLeft)
     }
     EXPECT_EQ(QSqlDatabase::connectionNames(), before);
     EXPECT_EQ(files(), (QStringList{"A.MDB", "A.PR3", "B.MDB", "B.PR3"}));
-}
-
-TEST(CommaText, SplitsAsTheOldListsDid)
-{
-    const struct {
-        QString text;
-        QStringList items;
-    } cases[] = {
-        {"", {}},
-        {"a,b,c", {"a", "b", "c"}},
-        {"a,b,", {"a", "b", ""}},
-        {"  a , b", {"a", "b"}},
-        {"a b,c", {"a", "b", "c"}},
-        {"\"a b\",c", {"a b", "c"}},
-        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
-        {"a,,b", {"a", "", "b"}},
-        {QStringLiteral("x\u00A0y,z"), {QStringLiteral("x\u00A0y"), "z"}},
-        {"\"unterminated", {"unterminated"}},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(kavor::db::SplitCommaText(c.text), c.items) << c.text.toStdString();
 }
 
 // --- the lists ----------------------------------------------------------------

@@ -43,7 +43,12 @@ struct RecordingView : IDeviceView {
     bool Vonta3TestOrCalibOpen() const override { return testOpen; }
     QByteArray Vonta3TestQueryCodes() const override { return testCodes; }
     void SetNoKernelPanelVisible(bool on) override { noKernelPanel = on; }
+    bool Qox01TestOpen() const override { return qoxTestOpen; }
+    bool Qox01CalibOpen() const override { return qoxCalibOpen; }
+    bool Qox01ActDataOpen() const override { return qoxActDataOpen; }
+    bool Qox01StatusOpen() const override { return qoxStatusOpen; }
     bool testOpen = false;
+    bool qoxTestOpen = false, qoxCalibOpen = false, qoxActDataOpen = false, qoxStatusOpen = false;
     QByteArray testCodes;
     bool gsmPage = false;
     bool noKernelPanel = false;

@@ -2,7 +2,7 @@
 #include "ProjectFixture.h"
 
 #include "manager/core/project/ArchiveNames.h"
-#include "manager/core/project/CommaText.h"
+#include "platform/commatext/CommaText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,7 +65,7 @@ TEST_F(Archives, CreateCopiesTheFilesAndWritesTheEntry)
               (QStringList{"Jadro.S19", "Poznamky.txt"}));
     EXPECT_EQ(readFile("S/Jadro/2004_02_03-09_05/Jadro.S19"), readFile("S/Jadro/Jadro.S19"));
     const QString raw = project_->ProjectFile().ReadString("Jádro_ARC", "2004_02_03-09_05");
-    EXPECT_EQ(CommaTextSplit(raw), (QStringList{"2.10", comment}));
+    EXPECT_EQ(platform::SplitCommaText(raw), (QStringList{"2.10", comment}));
     EXPECT_TRUE(log().contains("Archív \"Jádro\" byl úspěšně vytvořen k datu: 03.02.2004 09:05:00")) << log().toStdString();
 
     QStandardItemModel list;
@@ -99,14 +99,14 @@ TEST_F(Archives, ASecondArchiveInTheSameMinuteAsksFirst)
     ASSERT_EQ(asked_.size(), 1);
     EXPECT_TRUE(asked_[0].contains("již existuje")) << asked_[0].toStdString();
     EXPECT_EQ(readFile("S/Jadro/2004_02_03-09_05/Jadro.S19"), first);
-    EXPECT_EQ(CommaTextSplit(project_->ProjectFile().ReadString("Jádro_ARC", "2004_02_03-09_05")),
+    EXPECT_EQ(platform::SplitCommaText(project_->ProjectFile().ReadString("Jádro_ARC", "2004_02_03-09_05")),
               (QStringList{"2.10", "první"}));
 
     answer({CzMrYes});
     EXPECT_EQ(jadro().CreateArchive(QString(), "druhý", At0905.addSecs(10)), 0);
     EXPECT_EQ(readFile("S/Jadro/2004_02_03-09_05/Jadro.S19"), readFile("S/Jadro/Jadro.S19"));
     EXPECT_EQ(project_->ProjectFile().ReadSection("Jádro_ARC"), QStringList{"2004_02_03-09_05"});
-    EXPECT_EQ(CommaTextSplit(project_->ProjectFile().ReadString("Jádro_ARC", "2004_02_03-09_05")),
+    EXPECT_EQ(platform::SplitCommaText(project_->ProjectFile().ReadString("Jádro_ARC", "2004_02_03-09_05")),
               (QStringList{"2.20", "druhý"}));
 }
 
@@ -161,7 +161,7 @@ TEST_F(Archives, CommentsChangeOnlyTheirItem)
 {
     ASSERT_EQ(jadro().CreateArchive(QString(), "původní", At0905), 0);
     jadro().SetArchiveComment("03.02.04 - 09:05:00", "nový, \"lepší\"\r\nřádek");
-    EXPECT_EQ(CommaTextSplit(project_->ProjectFile().ReadString("Jádro_ARC", "2004_02_03-09_05")),
+    EXPECT_EQ(platform::SplitCommaText(project_->ProjectFile().ReadString("Jádro_ARC", "2004_02_03-09_05")),
               (QStringList{"2.10", "nový, \"lepší\" řádek"}));
     jadro().SetArchiveCommentByName("<Aktuální>", "živá");
     EXPECT_EQ(project_->ProjectFile().ReadString("Jádro_ARC", "<Aktuální>"), "živá");
@@ -169,7 +169,7 @@ TEST_F(Archives, CommentsChangeOnlyTheirItem)
     // An entry of one item keeps its version; a missing entry is not made.
     project_->ProjectFile().WriteString("Jádro_ARC", "2004_01_01-00_00", "1.00");
     jadro().SetArchiveCommentByName("2004_01_01-00_00", "k");
-    EXPECT_EQ(CommaTextSplit(project_->ProjectFile().ReadString("Jádro_ARC", "2004_01_01-00_00")),
+    EXPECT_EQ(platform::SplitCommaText(project_->ProjectFile().ReadString("Jádro_ARC", "2004_01_01-00_00")),
               (QStringList{"1.00", "k"}));
     jadro().SetArchiveCommentByName("2001_01_01-00_00", "k");
     EXPECT_FALSE(project_->ProjectFile().ValueExists("Jádro_ARC", "2001_01_01-00_00"));
@@ -191,7 +191,7 @@ TEST_F(Archives, ProjectRowAsksForAMissingFirstArchive)
     EXPECT_EQ(asked_.size(), 3);
     EXPECT_EQ(jadro().ArchiveNames(), QStringList{"2004_02_03-09_05"});
     // Vonta3 columns: kernel, configuration, GSM, PLC, backed-up data; no PLC folder and no GSM part.
-    EXPECT_EQ(CommaTextSplit(project_->ProjectFile().ReadString("ListOfArchives", "2004_02_03-09_05")),
+    EXPECT_EQ(platform::SplitCommaText(project_->ProjectFile().ReadString("ListOfArchives", "2004_02_03-09_05")),
               (QStringList{"2.10", "", "Není", "Není", "Není", "řádek, \"dva\""}));
 
     QStandardItemModel list;
@@ -230,7 +230,7 @@ TEST_F(Archives, ProjectRowsHaveOneItemPerColumnOfTheirFamily)
         const QDateTime when = At0905.addDays(c.type);
         ASSERT_TRUE(project_->AddArchiveListRow("k", when));
         const QStringList items =
-            CommaTextSplit(project_->ProjectFile().ReadString("ListOfArchives", DateTimeToArchiveName(when)));
+            platform::SplitCommaText(project_->ProjectFile().ReadString("ListOfArchives", DateTimeToArchiveName(when)));
         EXPECT_EQ(items.size(), c.items) << items.join('|').toStdString();
         QStandardItemModel list;
         project_->FillArchiveListView(&list);

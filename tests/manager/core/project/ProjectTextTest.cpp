@@ -1,60 +1,12 @@
-// Comma text, archive names and their display form, version lookup.
+// Archive names and their display form, version lookup.
 #include "ProjectFixture.h"
 
 #include "manager/core/project/ArchiveNames.h"
-#include "manager/core/project/CommaText.h"
 #include "manager/core/project/KernelVersions.h"
 
 #include <QDir>
 
 using kavor::test::ProjectFixture;
-
-TEST(CommaText, SplitTable)
-{
-    struct Case {
-        QString text;
-        QStringList items;
-    } cases[] = {
-        {"", {}},
-        {"   ", {}},
-        {"a", {"a"}},
-        {"a,b", {"a", "b"}},
-        {"a,", {"a", ""}},
-        {",a", {"", "a"}},
-        {"  a , b", {"a", "b"}},
-        {"a b", {"a", "b"}},
-        {"\"a b\",c", {"a b", "c"}},
-        {"\"a \"\"q\"\" b\"", {"a \"q\" b"}},
-        {"\"\",x", {"", "x"}},
-        {"\"unterminated", {"unterminated"}},
-        {"2.10,\"Před výměnou, čerpadla\"", {"2.10", "Před výměnou, čerpadla"}},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(CommaTextSplit(c.text), c.items) << c.text.toStdString();
-}
-
-TEST(CommaText, RoundTripThroughIniFile)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath("p.PR3");
-    const QList<QStringList> lists = {
-        {"2.10", "čerpadlo, ventil"},
-        {"2.10", "řekl \"Vonta03\""},
-        {"2.10", ""},
-        {"", ""},
-        {"a b", "Žluťoučký kůň"},
-        {"\"Vonta03\"", "x"},
-        {"Není", "Není", "konec,"},
-    };
-    int n = 0;
-    for (const QStringList &items : lists) {
-        TIniFile ini(file);
-        const QString key = QString::number(n++);
-        ASSERT_TRUE(ini.WriteString("S", key, u'"' + CommaTextJoin(items) + u'"'));
-        TIniFile again(file);
-        EXPECT_EQ(CommaTextSplit(again.ReadString("S", key)), items) << items.join('|').toStdString();
-    }
-}
 
 TEST(ArchiveNames, ConversionsTable)
 {

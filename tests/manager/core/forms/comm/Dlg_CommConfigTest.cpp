@@ -236,7 +236,7 @@ TEST_F(CommConfigTest, ServiceStationNumberGoesToTheChosenProject)
     EXPECT_EQ(channel.ReplyTimeout(), 5000);
 }
 
-TEST_F(CommConfigTest, NoProjectShowsExactlyThePartsBoxes)
+TEST_F(CommConfigTest, NoProjectShowsOneBoxPerStationList)
 {
     struct Case {
         int family, transport;

@@ -1,34 +1,33 @@
-#include "manager/core/project/CommaText.h"
+#include "platform/commatext/CommaText.h"
+
+namespace platform {
 
 namespace {
 
-bool isBlankOrControl(QChar c) { return c.unicode() <= u' '; }
+bool isBlank(QChar c) { return c.unicode() <= u' '; }
 
 bool needsQuotes(const QString &item)
 {
-    if (item.isEmpty())
-        return true;
     for (QChar c : item)
-        if (isBlankOrControl(c) || c == u',' || c == u'"')
+        if (isBlank(c) || c == u',' || c == u'"')
             return true;
     return false;
 }
 
 } // namespace
 
-QStringList CommaTextSplit(const QString &text)
+QStringList SplitCommaText(QStringView text)
 {
     QStringList items;
     const qsizetype n = text.size();
     qsizetype i = 0;
     auto skipBlanks = [&] {
-        while (i < n && isBlankOrControl(text[i]))
+        while (i < n && isBlank(text[i]))
             ++i;
     };
     skipBlanks();
-    if (i >= n)
-        return items;
-    for (;;) {
+    // Every pass takes at least one character, so the loop always ends.
+    while (i < n) {
         QString item;
         if (text[i] == u'"') {
             ++i;
@@ -39,49 +38,47 @@ QStringList CommaTextSplit(const QString &text)
                         i += 2;
                         continue;
                     }
-                    ++i;
+                    ++i; // the closing quote
                     break;
                 }
                 item += text[i++];
             }
         } else {
             const qsizetype start = i;
-            while (i < n && text[i] != u',' && !isBlankOrControl(text[i]))
+            while (i < n && !isBlank(text[i]) && text[i] != u',')
                 ++i;
-            item = text.mid(start, i - start);
+            item = text.mid(start, i - start).toString();
         }
         items.append(item);
         skipBlanks();
         if (i < n && text[i] == u',') {
+            if (i + 1 == n)
+                items.append(QString());
             ++i;
             skipBlanks();
-            if (i >= n) {
-                items.append(QString());
-                return items;
-            }
-            continue;
         }
-        if (i >= n)
-            return items;
-        // Anything else after an item (text after a closing quote, or after
-        // a blank that ended an unquoted item) starts the next item.
     }
+    return items;
 }
 
-QString CommaTextJoin(const QStringList &items)
+QString JoinCommaText(const QStringList &items)
 {
+    if (items.size() == 1 && items.front().isEmpty())
+        return QStringLiteral("\"\"");
     QString out;
     for (qsizetype k = 0; k < items.size(); ++k) {
         if (k)
             out += u',';
         const QString &item = items[k];
         if (needsQuotes(item)) {
-            QString q = item;
-            q.replace(u'"', QStringLiteral("\"\""));
-            out += u'"' + q + u'"';
+            QString quoted = item;
+            quoted.replace(u'"', QStringLiteral("\"\""));
+            out += u'"' + quoted + u'"';
         } else {
             out += item;
         }
     }
     return out;
 }
+
+} // namespace platform

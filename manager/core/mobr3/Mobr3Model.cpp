@@ -1,0 +1,180 @@
+#include "manager/core/mobr3/Mobr3Model.h"
+
+#include "manager/core/comm/ServiceComm.h"
+#include "manager/core/dialogs/ProgressWindow.h"
+#include "manager/core/log/Log.h"
+#include "manager/core/vonta3/Vonta3Displays.h"
+#include "platform/ini/IniFile.h"
+#include "platform/paths/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+bool Mobr3ReplyGoesToDebugger(const QByteArray &payload)
+{
+    return !payload.isEmpty() && quint8(payload[0]) != 0xA0;
+}
+
+void DecodeMobr3Reply(const QByteArray &payload, IDebuggerNotify *debugger)
+{
+    if (debugger && Mobr3ReplyGoesToDebugger(payload))
+        debugger->NotifyDebuggerData(payload);
+}
+
+TMobr3::TMobr3(IVonta3Channel &channel, TLog *log, QObject *parent) : QObject(parent), channel_(channel), log_(log)
+{
+}
+
+TMobr3::~TMobr3()
+{
+    if (window_)
+        window_->Finish(TTaskDialog::ResultAbort);
+}
+
+QString TMobr3::TempProjectFile()
+{
+    return platform::writableProgramPath(u"Zambor", u"Temp\\$Mobr3$.PR3");
+}
+
+void TMobr3::info(const QString &text)
+{
+    if (log_)
+        log_->AddMessage(text, TLog::Info);
+}
+
+void TMobr3::error(const QString &text)
+{
+    if (log_)
+        log_->AddMessage(text, TLog::Error);
+}
+
+void TMobr3::SetPresent(bool present)
+{
+    if (!present)
+        channel_.Clear();
+    if (present == present_)
+        return;
+    present_ = present;
+    if (present) {
+        const QString file = TempProjectFile();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile::remove(file);
+        TIniFile(file).WriteInteger(QStringLiteral("General"), QStringLiteral("DeviceType"), 1);
+        project_ = projectFactory_ ? projectFactory_(file) : std::make_unique<TPlainVonta3TempProject>(file);
+        if (project_)
+            project_->SetName(info_.DeviceName);
+    } else {
+        project_.reset();
+    }
+    emit OnPresentChanged(this, present);
+}
+
+bool TMobr3::IsBusy() const
+{
+    return writing_ || (service_ && service_->HasJobs());
+}
+
+bool TMobr3::addJob(quint8 type, const QByteArray &data, const QString &fileName)
+{
+    if (service_ && service_->AddJob(type, data, fileName))
+        return true;
+    error(QStringLiteral("Služba komunikace s Mobr03 není spuštěna, příkaz nelze provést."));
+    return false;
+}
+
+bool TMobr3::StartPlc()
+{
+    return addJob(ServiceJob::PlcStart);
+}
+
+bool TMobr3::StopPlc()
+{
+    return addJob(ServiceJob::PlcStop);
+}
+
+bool TMobr3::WriteFileToDevice(const QString &fileName, const QString &partText)
+{
+    if (writing_)
+        return false;
+    writing_ = true;
+    info(QStringLiteral("Zahájen zápis ") + partText + QStringLiteral(" ..."));
+    TMyServiceComm *service = service_;
+    if (!addJob(ServiceJob::LoadFile, partText.toUtf8(), fileName)) {
+        error(QStringLiteral("Zápis ") + partText + QStringLiteral(" byl přerušen !"));
+        writing_ = false;
+        return false;
+    }
+
+    auto *w = new TDlg_ProgressWindow(Owner);
+    window_ = w;
+    w->Prepare(TDlg_ProgressWindow::Mobr3, false);
+    w->SetDirection(QStringLiteral("Ze souboru:"));
+    w->SetFileName(fileName);
+    w->SetProgress(0, 100);
+    w->LABPercent->setText(QStringLiteral("0 %"));
+    w->LABRows->setVisible(false);
+    w->SetCaption(QStringLiteral("Probíhá zápis ") + partText + QStringLiteral(" ..."));
+    w->Lab_PopisVyuzitiOblasti->setVisible(true);
+    w->Lab_PopisVyuzitiOblasti->setText(QStringLiteral("Probíhá zápis ..."));
+    w->LABVyuziti->setVisible(false);
+    w->LABVyuziti->setText(QStringLiteral("? %"));
+    w->AnimateWrite->SetActive(true);
+
+    // Load events reach the window only while it exists; a load that goes
+    // silent, or a transport that goes away, ends it.
+    QTimer silence;
+    silence.setSingleShot(true);
+    connect(&silence, &QTimer::timeout, w, [w] { w->Finish(TTaskDialog::ResultAbort); });
+    connect(service, &TMyServiceComm::LoadProgress, w, [this, &silence](int percent) {
+        silence.start(LoadSilenceMs);
+        LoadProgress(percent);
+    });
+    connect(service, &TMyServiceComm::LoadDone, w, [this](bool done) { LoadDone(done); });
+    connect(service, &TMyServiceComm::Closed, w, [w] { w->Finish(TTaskDialog::ResultAbort); });
+    connect(service, &QObject::destroyed, w, [w] { w->Finish(TTaskDialog::ResultAbort); });
+    silence.start(LoadSilenceMs);
+    if (OnProgressWindow)
+        OnProgressWindow(w);
+    const int result = w->RunModal();
+    silence.stop();
+    window_ = nullptr;
+
+    if (result == TTaskDialog::ResultOk) {
+        info(QStringLiteral("Zápis ") + partText + QStringLiteral(" byl dokončen za ") + QString::number(w->ElapsedSeconds())
+             + QStringLiteral(" sec"));
+    } else {
+        if (service_)
+            service_->AddJob(ServiceJob::AbortLoad);
+        const QString line = QStringLiteral("Zápis ") + partText + QStringLiteral(" byl přerušen uživatelem !");
+        if (result == TTaskDialog::ResultCancel)
+            info(line);
+        else
+            error(line); // the device or the transport ended the load
+    }
+    delete w;
+    writing_ = false;
+    return result == TTaskDialog::ResultOk;
+}
+
+void TMobr3::LoadProgress(int percent)
+{
+    if (OnResetTimeoutBars)
+        OnResetTimeoutBars();
+    if (!window_)
+        return; // a late event after the window has closed
+    const int p = qBound(0, percent, 100);
+    window_->SetProgress(p, 100);
+    window_->LABPercent->setText(QString::number(p) + QStringLiteral(" %"));
+    if (p >= 100)
+        window_->Lab_PopisVyuzitiOblasti->setText(QStringLiteral("Probíhá výpočet CRC ..."));
+}
+
+void TMobr3::LoadDone(bool done)
+{
+    if (window_)
+        window_->Finish(done ? TTaskDialog::ResultOk : TTaskDialog::ResultAbort);
+}

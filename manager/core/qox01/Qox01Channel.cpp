@@ -1,0 +1,23 @@
+#include "manager/core/qox01/Qox01Channel.h"
+
+void TQox01SendDataChannel::SetReplyTimeout(int ms)
+{
+    if (channel_)
+        channel_->SetReplyTimeout(ms);
+}
+
+bool TQox01SendDataChannel::IsHeld() const
+{
+    return channel_ && channel_->IsHeld();
+}
+
+void TQox01SendDataChannel::SetHeld(bool held)
+{
+    if (!channel_ || channel_->IsHeld() == held)
+        return;
+    channel_->SetHeld(held);
+    // A head queued while the channel was held never went out and has no
+    // reply timer running: send it now.
+    if (!held && !channel_->IsIdle() && !channel_->SndTimeOutTim.IsActive())
+        channel_->SendNext();
+}
