@@ -27,6 +27,8 @@ Vonta3Device::Vonta3Device(QObject *parent) : Device(parent)
     SetBootIdentification({"VONTA3", "SIM", "0001", "Verze 1.05", "01.06.2024"});
     datagram_ = [](const QByteArray &payload) { return payload; };
     areas[14] = QByteArray(256, '\0');
+    // A configuration, which the device change reads from a running kernel.
+    areas[10] = QByteArray(64, '\x5A');
     SetInfoText(0, 4, "1.05");
     SetInfoText(4, 10, "01.06.2024");
     SetInfoText(50, 32, "Stanice SIM");

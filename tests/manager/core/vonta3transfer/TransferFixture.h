@@ -15,8 +15,6 @@ class TransferFixture : public DevicesFixture {
 protected:
     void SetUp() override
     {
-        // The device change reads the configuration of a running kernel.
-        vonta.areas[10] = pattern(64, 99);
         OpenAndIdentify();
         messagePane.Clear();
         errorBoxes.clear();
