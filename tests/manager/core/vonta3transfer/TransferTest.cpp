@@ -492,3 +492,32 @@ TEST_F(Transfer, ClosedChannel)
 }
 
 } // namespace
+
+namespace {
+
+using namespace kavor::test;
+
+class Auxiliary : public TransferFixture {};
+
+// The busy-wait that a transfer starts ends on a refusal and on its
+// deadline, so that no wait window stays open.
+TEST_F(Auxiliary, BusyWaitEndsOnRefusalAndDeadline)
+{
+    devices.COM_PeriodQuery.Stop();
+    vonta.SetRecord('g', QByteArray("n\x15", 2));
+    EXPECT_FALSE(v().BusyWait().Wait("Čeká se", 0));
+    vonta.ClearRecord('g');
+    ExpectIdle();
+
+    vonta.busyReplies = 1000000;
+    v().BusyWait().DeadlineMs = 1500;
+    const QString file = WriteFile("a.s19", s19Text(records(1, 0, pattern(32, 40))));
+    EXPECT_FALSE(Write(file, 4, true)) << "a device that stays busy";
+    EXPECT_EQ(Executed('o'), 0);
+    EXPECT_TRUE(errorBoxes.contains("Při zápisu PLC  nastala chyba"));
+    ExpectIdle();
+    vonta.busyReplies = 0;
+    EXPECT_TRUE(v().BusyWait().Wait("Čeká se", 1));
+}
+
+} // namespace
