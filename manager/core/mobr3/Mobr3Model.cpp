@@ -60,13 +60,7 @@ void TMobr3::SetPresent(bool present)
         return;
     present_ = present;
     if (present) {
-        const QString file = TempProjectFile();
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile::remove(file);
-        TIniFile(file).WriteInteger(QStringLiteral("General"), QStringLiteral("DeviceType"), 1);
-        project_ = projectFactory_ ? projectFactory_(file) : std::make_unique<TPlainVonta3TempProject>(file);
-        if (project_)
-            project_->SetName(info_.DeviceName);
+        project_ = MakeDeviceTempProject(TempProjectFile(), 1, info_.DeviceName, projectFactory_);
     } else {
         project_.reset();
     }

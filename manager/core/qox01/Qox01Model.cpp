@@ -1,4 +1,5 @@
 #include "manager/core/qox01/Qox01Model.h"
+#include "manager/core/vonta3/Vonta3Model.h"
 
 #include "manager/core/dialogs/PumpWait.h"
 #include "manager/core/dialogs/TaskWaitWindow.h"
@@ -17,15 +18,6 @@ constexpr quint8 kKindF = 'F';
 const QByteArray kIdentify("\x80\x60\xFF", 3);
 const QByteArray kToggleAndIdentify("\x80\xB4\xFF\x80\x60\xFF", 6);
 const QString kHeadsText = QStringLiteral("Probíhá komunikace s hybridními hlavicemi\r\nMoment, prosím ...");
-
-QString stripControls(const QString &text)
-{
-    QString out;
-    for (QChar c : text)
-        if (c.category() != QChar::Other_Control)
-            out.append(c);
-    return out;
-}
 } // namespace
 
 // --- information block ---------------------------------------------------------
@@ -164,13 +156,7 @@ void TQOX01::SetPresent(bool present)
         return;
     present_ = present;
     if (present) {
-        const QString file = TempProjectFile();
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile::remove(file);
-        TIniFile(file).WriteInteger(QStringLiteral("General"), QStringLiteral("DeviceType"), 2);
-        project_ = projectFactory_ ? projectFactory_(file) : std::make_unique<TPlainVonta3TempProject>(file);
-        if (project_)
-            project_->SetName(stripControls(info_.DeviceName));
+        project_ = MakeDeviceTempProject(TempProjectFile(), 2, StripControlCharacters(info_.DeviceName), projectFactory_);
     } else {
         project_.reset();
         closeKernelWindow();

@@ -71,13 +71,7 @@ void TVonta3::SetPresent(bool present)
         return;
     present_ = present;
     if (present) {
-        const QString file = TempProjectFile();
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QFile::remove(file);
-        TIniFile(file).WriteInteger(QStringLiteral("General"), QStringLiteral("DeviceType"), 0);
-        project_ = projectFactory_ ? projectFactory_(file) : std::make_unique<TPlainVonta3TempProject>(file);
-        if (project_)
-            project_->SetName(StripControlCharacters(info_.DeviceName));
+        project_ = MakeDeviceTempProject(TempProjectFile(), 0, StripControlCharacters(info_.DeviceName), projectFactory_);
     } else {
         project_.reset();
         idn_.IdentificationText.clear();

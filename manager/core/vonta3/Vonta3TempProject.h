@@ -35,3 +35,10 @@ private:
 };
 
 using TVonta3TempProjectFactory = std::function<std::unique_ptr<IVonta3TempProject>(const QString &projectFile)>;
+
+// Lays out a connected device's temporary project file afresh (its folder
+// made, an old file removed, [General] "DeviceType" written) and makes the
+// project over it, named after the device.
+std::unique_ptr<IVonta3TempProject> MakeDeviceTempProject(const QString &projectFile, int deviceType,
+                                                          const QString &deviceName,
+                                                          const TVonta3TempProjectFactory &factory);
