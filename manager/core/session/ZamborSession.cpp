@@ -197,6 +197,10 @@ void ZamborSession::Close()
     closed_ = true;
     try {
         debugger_.NotifyDebuggerClose(TDebuggerLink::CloseTimeoutMs);
+        // The debugger has been told to go: closing the channel must not
+        // send it the lost device (which would also overwrite the close's
+        // text before a late debugger has read it).
+        devices_.SetDebugger(nullptr);
         TSendData &channel = devices_.Channel();
         channel.SetChannel(channel.DeviceType(), channel.CommType(), false);
         devices_.COM_PeriodQuery.Tag = 1;
