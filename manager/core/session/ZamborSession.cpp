@@ -180,12 +180,10 @@ TProject *ZamborSession::OpenProject(const QString &file)
     return project;
 }
 
-bool ZamborSession::OpenLastProjectGroup()
+QString ZamborSession::LastProjectGroupFile()
 {
     const QString last = settings_.ReadString(kGeneral, kLastGroup);
-    if (!last.isEmpty() && QFileInfo(last).isFile())
-        return OpenProjectGroup(last);
-    return OpenProjectGroup(TempGroupFile());
+    return !last.isEmpty() && QFileInfo(last).isFile() ? last : TempGroupFile();
 }
 
 // ---- The end ----------------------------------------------------------------------

@@ -103,7 +103,8 @@ public:
     TProject *OpenProject(const QString &file);
     // The group of [General] "LastProjectGroupFile" when that file exists,
     // else the temporary group.
-    bool OpenLastProjectGroup();
+    QString LastProjectGroupFile();
+    bool OpenLastProjectGroup() { return OpenProjectGroup(LastProjectGroupFile()); }
     void FreeProjectGroup() { group_.reset(); }
 
     // ---- The end --------------------------------------------------------------

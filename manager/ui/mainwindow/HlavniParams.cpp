@@ -35,7 +35,7 @@ void THlavni::OI_MemoForParamsChange()
 
 void THlavni::OpenLastProjectGroup()
 {
-    session_.OpenLastProjectGroup();
+    OpenProjectGroup(session_.LastProjectGroupFile());
 }
 
 void THlavni::OI_Memo_ChangeTimTimer()

@@ -7,6 +7,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/shm/SharedMemory.h"
 #include "shared/dialogs/Msgdlg.h"
+#include "tests/manager/ui/window/StartedWindow.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QAction>
@@ -30,59 +31,7 @@ using zambor::ZamborSession;
 
 namespace {
 
-// A started main window over a temporary program folder; no box may open.
-class StartedWindow {
-public:
-    explicit StartedWindow(kavor::test::TempProgramDir &dir, QStringList parameters = {})
-    {
-        previous_ = SetCzDialogResponder([this](const CzDialogRequest &r) {
-            boxes << r.text;
-            return CzDialogAnswer{CzMrOk, {}};
-        });
-        previousEnd_ = SetProcessTerminator([this](int code) { ends << code; });
-        tick_.start();
-        TStartContext c;
-        c.executable = dir.programFile("Zambor");
-        c.parameters = parameters;
-        c.splash = splash.get();
-        c.startTick = &tick_;
-        session = std::make_unique<ZamborSession>(TProgramFolders::Below(dir.programDir()));
-        w = std::make_unique<THlavni>(*session, c);
-        splash->SetMainWindow(w.get());
-    }
-    ~StartedWindow()
-    {
-        w.reset();
-        session.reset();
-        SetProcessTerminator(previousEnd_);
-        SetCzDialogResponder(previous_);
-    }
-    bool start()
-    {
-        QSignalSpy finished(w.get(), &THlavni::StartFinished);
-        w->show();
-        w->TimerAfterStart->Start();
-        return finished.wait(10000);
-    }
-    QStringList log() const
-    {
-        QStringList lines;
-        for (const QString &l : w->LOGMemoApp->toPlainText().split('\n'))
-            lines << l.mid(15); // without the time stamp
-        return lines;
-    }
-
-    std::unique_ptr<TSplashScreen> splash = std::make_unique<TSplashScreen>("1", "d");
-    std::unique_ptr<ZamborSession> session;
-    std::unique_ptr<THlavni> w;
-    QStringList boxes;
-    QList<int> ends;
-
-private:
-    QElapsedTimer tick_;
-    CzDialogResponder previous_;
-    TProcessTerminator previousEnd_;
-};
+using kavor::test::StartedWindow;
 
 QString registryValue(RootKey root, const QString &key, const QString &name)
 {
