@@ -1,7 +1,7 @@
 #include "manager/core/mobr3/Mobr3Model.h"
 
 #include "manager/core/comm/ServiceComm.h"
-#include "manager/core/dialogs/ProgressWindow.h"
+#include "manager/ui/dialogs/progress/ProgressWindow.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/vonta3/Vonta3Displays.h"
 #include "platform/ini/IniFile.h"

@@ -3,7 +3,7 @@
 // page, the data guarded by a trailing check byte. Each transfer shows a
 // modal wait window and is driven by the answers that the reply decoder
 // hands to HandleReply; Cancel() ends it with the cancel result.
-#include "manager/core/dialogs/TaskWaitWindow.h"
+#include "manager/ui/dialogs/progress/TaskWaitWindow.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "manager/core/qox01/Qox01Kernel.h"
 
-#include "manager/core/dialogs/ProgressWindow.h"
-#include "manager/core/dialogs/TaskWaitWindow.h"
+#include "manager/ui/dialogs/progress/ProgressWindow.h"
+#include "manager/ui/dialogs/progress/TaskWaitWindow.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/qox01/Qox01Channel.h"
 #include "manager/core/vonta3/Vonta3Tasks.h"

@@ -1,8 +1,8 @@
 #include "manager/core/qox01/Qox01Model.h"
 #include "manager/core/vonta3/Vonta3Model.h"
 
-#include "manager/core/dialogs/PumpWait.h"
-#include "manager/core/dialogs/TaskWaitWindow.h"
+#include "manager/core/tasks/PumpWait.h"
+#include "manager/ui/dialogs/progress/TaskWaitWindow.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/vonta3/Vonta3InfoBlock.h"
 #include "platform/ini/IniFile.h"

@@ -4,7 +4,7 @@
 // is inserted. Each shows a modal wait window and is driven by the reply
 // records that the model hands it; Cancel() closes the window with abort.
 // The area readers and writers plug into the model through IVonta3Transfer.
-#include "manager/core/dialogs/TaskWaitWindow.h"
+#include "manager/ui/dialogs/progress/TaskWaitWindow.h"
 
 #include <QByteArray>
 #include <QPointer>

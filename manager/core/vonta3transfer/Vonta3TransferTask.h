@@ -5,7 +5,7 @@
 // the bound on requests repeated without progress. A run ends only through
 // Finish() of its window: OK, cancel ("Storno" or a refusal) or abort (an
 // error, an 'n' record, a lost device).
-#include "manager/core/dialogs/ProgressWindow.h"
+#include "manager/ui/dialogs/progress/ProgressWindow.h"
 #include "manager/core/vonta3/Vonta3Tasks.h"
 
 #include <QByteArray>

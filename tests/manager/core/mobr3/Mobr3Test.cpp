@@ -2,7 +2,7 @@
 // end: TDevices -> TMobr3 -> TMyServiceComm's worker with the MobrPlc
 // ServiceComm object -> a pseudo-terminal -> the simulated Mobr3.
 #include "manager/core/devices/Devices.h"
-#include "manager/core/dialogs/ProgressWindow.h"
+#include "manager/ui/dialogs/progress/ProgressWindow.h"
 #include "manager/core/link/ReplyGatherer.h"
 #include "manager/core/link/SerialLink.h"
 #include "manager/core/log/Log.h"

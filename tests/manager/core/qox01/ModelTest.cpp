@@ -3,7 +3,7 @@
 // operations, the hybrid-head hold, the kernel writer and the area transfers.
 #include "tests/manager/core/qox01/Qox01Fixture.h"
 
-#include "manager/core/dialogs/ProgressWindow.h"
+#include "manager/ui/dialogs/progress/ProgressWindow.h"
 
 #include <QFile>
 #include <QProgressBar>
