@@ -1,9 +1,9 @@
 #include "manager/ui/ZamborEntry.h"
 
 #include "manager/core/startup/ProcessEnd.h"
-#include "manager/core/startup/WaitDialog.h"
+#include "manager/core/tasks/TaskWindows.h"
 #include "manager/ui/SplashScreen.h"
-#include "manager/ui/WaitDialogForm.h"
+#include "manager/ui/dialogs/progress/TaskWindowFactory.h"
 #include "manager/ui/ZamborForms.h"
 #include "shared/debug/Debug.h"
 #include "shared/debug/System.h"
@@ -56,7 +56,7 @@ int ZamborMain(int argc, char **argv)
     splash.show();
     splash.repaint();
     splash.SetProgress(2);
-    SetWaitDialogFactory([] { return std::make_unique<TDlg_WaitUntilTaskBusy_Progress>(); });
+    const TTaskWindowFactoryScope taskWindows(UiTaskWindowFactory());
     // 6.
     TZamborForms forms;
     forms.Create(context);

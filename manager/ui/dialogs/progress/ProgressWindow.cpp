@@ -238,14 +238,53 @@ void TDlg_ProgressWindow::SetProgress(qint64 position, qint64 maximum)
     }
 }
 
+void TDlg_ProgressWindow::SetPercent(int percent)
+{
+    LABPercent->setText(QString::number(percent) + QStringLiteral(" %"));
+}
+
+void TDlg_ProgressWindow::SetCount(qint64 position, qint64 maximum, const QString &unit)
+{
+    LABRows->setText(QString::number(position) + QStringLiteral(" z ") + QString::number(maximum) + unit);
+}
+
+void TDlg_ProgressWindow::SetCountVisible(bool visible)
+{
+    LABRows->setVisible(visible);
+}
+
+void TDlg_ProgressWindow::SetAreaUseCaption(const QString &text)
+{
+    Lab_PopisVyuzitiOblasti->setText(text);
+}
+
+void TDlg_ProgressWindow::SetAreaUseCaptionVisible(bool visible)
+{
+    Lab_PopisVyuzitiOblasti->setVisible(visible);
+}
+
+void TDlg_ProgressWindow::SetAreaUse(int percent)
+{
+    LABVyuziti->setText(percent == UnknownPercent ? QStringLiteral("? %")
+                                                  : QString::number(percent) + QStringLiteral(" %"));
+}
+
+void TDlg_ProgressWindow::SetAreaUseVisible(bool visible)
+{
+    LABVyuziti->setVisible(visible);
+}
+
+void TDlg_ProgressWindow::SetAnimated(bool on)
+{
+    if (AnimateWrite)
+        AnimateWrite->SetActive(on);
+    if (AnimateRead)
+        AnimateRead->SetActive(on);
+}
+
 qint64 TDlg_ProgressWindow::ElapsedSeconds() const
 {
     return elapsed_;
-}
-
-QString TDlg_ProgressWindow::ElapsedText() const
-{
-    return QString::number(elapsed_) + QStringLiteral(" sec");
 }
 
 void TDlg_ProgressWindow::FormShow()

@@ -32,26 +32,30 @@ private:
     QTimer timer_;
 };
 
-class TDlg_ProgressWindow : public TTaskDialog {
+class TDlg_ProgressWindow : public TTaskDialog, public IProgressWindow {
     Q_OBJECT
 public:
-    enum Family { Vonta3 = 0, Mobr3 = 1, QOX01 = 2 };
-
     explicit TDlg_ProgressWindow(QWidget *parent = nullptr);
 
     // Keeps the picture of the family for the direction and the animation of
     // the direction; the others are freed.
-    void Prepare(int family, bool reading);
+    void Prepare(int family, bool reading) override;
 
-    // Convenience setters of the task.
-    void SetCaption(const QString &text) { setWindowTitle(text); }
-    void SetDirection(const QString &text);
-    void SetFileName(const QString &text);
-    void SetProgress(qint64 position, qint64 maximum);
+    void SetCaption(const QString &text) override { setWindowTitle(text); }
+    void SetDirection(const QString &text) override;
+    void SetFileName(const QString &text) override;
+    void SetProgress(qint64 position, qint64 maximum) override;
+    void SetPercent(int percent) override;
+    void SetCount(qint64 position, qint64 maximum, const QString &unit) override;
+    void SetCountVisible(bool visible) override;
+    void SetAreaUseCaption(const QString &text) override;
+    void SetAreaUseCaptionVisible(bool visible) override;
+    void SetAreaUse(int percent) override;
+    void SetAreaUseVisible(bool visible) override;
+    void SetAnimated(bool on) override;
 
-    // The elapsed seconds and the label text ("N sec").
-    qint64 ElapsedSeconds() const;
-    QString ElapsedText() const;
+    // The elapsed seconds (the label shows them as "N sec").
+    qint64 ElapsedSeconds() const override;
     qint64 RemainingSeconds() const { return estimator_.Remaining(); }
 
     // The published handlers.

@@ -43,6 +43,12 @@ void TTaskWaitWindow::SetTimedProgress(int totalMs)
     ProgressBar->setValue(0);
 }
 
+void TTaskWaitWindow::Show()
+{
+    setModal(false);
+    show();
+}
+
 void TTaskWaitWindow::showEvent(QShowEvent *event)
 {
     TTaskDialog::showEvent(event);

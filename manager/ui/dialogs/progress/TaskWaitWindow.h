@@ -1,10 +1,9 @@
 #pragma once
-// The wait window of the Vonta3 model's own tasks (busy-wait, erase, jumper
-// check): caption "Moment, prosím ...", one centred text and an optional timed
-// progress bar, on the modal frame of the task windows, so that a task that
-// finishes before the window is shown never leaves it hanging. The task sets
-// the text and closes it with a result; its Tag tells the task whether it is
-// polling.
+// The wait window of the device models' own tasks (busy-wait, erase, jumper
+// check, the QOX01's kernel operations and hybrid heads): caption "Moment,
+// prosím ...", one centred text and an optional timed progress bar, on the
+// modal frame of the task windows, so that a task that finishes before the
+// window is shown never leaves it hanging.
 #include "manager/ui/dialogs/progress/TaskDialog.h"
 
 #include <QElapsedTimer>
@@ -13,17 +12,17 @@
 class QLabel;
 class QProgressBar;
 
-class TTaskWaitWindow : public TTaskDialog {
+class TTaskWaitWindow : public TTaskDialog, public ITaskWaitWindow {
     Q_OBJECT
 public:
     explicit TTaskWaitWindow(QWidget *parent = nullptr);
 
-    void SetText(const QString &text);
-    QString Text() const;
-    // A bar that fills in the given time (0: no bar).
-    void SetTimedProgress(int totalMs);
-
-    int Tag = 0;
+    void SetText(const QString &text) override;
+    QString Text() const override;
+    void SetTimedProgress(int totalMs) override;
+    void Show() override;
+    void Hide() override { hide(); }
+    bool IsVisible() const override { return isVisible(); }
 
     QLabel *TxtType;
     QProgressBar *ProgressBar;

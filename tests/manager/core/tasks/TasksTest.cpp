@@ -1,11 +1,17 @@
-// The remaining-time estimate as a table, and the wait helper's three endings.
+// The remaining-time estimate as a table, the wait helper's three endings,
+// and the task windows without a screen: the modal run of the windowless
+// windows and the factory seam through which the program installs its own.
+#include "manager/core/tasks/HeadlessTaskWindows.h"
 #include "manager/core/tasks/ProgressEstimator.h"
 #include "manager/core/tasks/PumpWait.h"
+#include "manager/core/tasks/TaskWindows.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QList>
 #include <QTimer>
 #include <array>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -58,6 +64,76 @@ TEST(PumpWait, EndsOnConditionSignalAndDeadline)
 
     // Already true: no loop at all.
     EXPECT_EQ(TPumpWait::Until([] { return true; }, 1, &source, &QObject::objectNameChanged), TPumpWait::Done);
+}
+
+TEST(TaskWindows, RunEndsWithTheFirstFinishEvenBeforeItStarts)
+{
+    struct Case {
+        const char *name;
+        QList<int> before; // finished before the run
+        QList<int> during; // finished from the event loop while it runs
+        int result;
+    } cases[] = {
+        {"during", {}, {ITaskWindow::ResultOk}, ITaskWindow::ResultOk},
+        {"before: no loop at all", {ITaskWindow::ResultAbort}, {}, ITaskWindow::ResultAbort},
+        {"first of two during", {}, {ITaskWindow::ResultCancel, ITaskWindow::ResultOk}, ITaskWindow::ResultCancel},
+        {"before wins over during", {ITaskWindow::ResultOk}, {ITaskWindow::ResultAbort}, ITaskWindow::ResultOk},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ITaskWaitWindow> w = CreateTaskWaitWindow(nullptr);
+        ASSERT_TRUE(dynamic_cast<THeadlessWaitWindow *>(w.get())) << "no factory installed: windowless";
+        w->SetText(QStringLiteral("Mazání ..."));
+        for (int r : c.before)
+            w->Finish(r);
+        bool ranInside = false;
+        QTimer::singleShot(0, w->Context(), [&] {
+            ranInside = true;
+            for (int r : c.during)
+                w->Finish(r);
+        });
+        // A run that nothing finished would end at this guard with none.
+        QTimer::singleShot(5000, w->Context(), [&] { w->Finish(ITaskWindow::ResultNone); });
+        EXPECT_EQ(w->RunModal(), c.result);
+        EXPECT_EQ(ranInside, c.before.isEmpty()) << "a finished window runs no loop";
+        EXPECT_TRUE(w->IsFinished());
+        EXPECT_EQ(w->Result(), c.result);
+        EXPECT_EQ(w->Text(), QStringLiteral("Mazání ..."));
+    }
+}
+
+TEST(TaskWindows, TheInstalledFactoryGetsTheHostsParentUntilItsScopeEnds)
+{
+    QList<QObject *> parents;
+    int made = 0;
+    TTaskWindowHost host;
+    {
+        TTaskWindowFactory recording;
+        recording.waitWindow = [&](QObject *parent) -> std::unique_ptr<ITaskWaitWindow> {
+            parents.append(parent);
+            ++made;
+            return std::make_unique<THeadlessWaitWindow>();
+        };
+        // A product the factory does not make is a windowless one.
+        recording.progressWindow = [&](QObject *parent) -> std::unique_ptr<IProgressWindow> {
+            parents.append(parent);
+            return nullptr;
+        };
+        TTaskWindowFactoryScope scope(recording);
+        auto parent = std::make_unique<QObject>();
+        host.SetParent(parent.get());
+        EXPECT_TRUE(host.CreateWaitWindow());
+        std::unique_ptr<IProgressWindow> progress = host.CreateProgressWindow();
+        EXPECT_TRUE(dynamic_cast<THeadlessProgressWindow *>(progress.get()));
+        parent.reset(); // the parent goes: the host hands none
+        EXPECT_TRUE(host.CreateWaitWindow());
+        EXPECT_EQ(parents.size(), 3);
+        EXPECT_NE(parents.value(0), nullptr);
+        EXPECT_EQ(parents.value(1), parents.value(0));
+        EXPECT_EQ(parents.value(2), nullptr);
+    }
+    EXPECT_TRUE(dynamic_cast<THeadlessWaitWindow *>(host.CreateWaitWindow().get()));
+    EXPECT_EQ(made, 2) << "the previous (empty) factory is back";
 }
 
 } // namespace
