@@ -2,9 +2,9 @@
 
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/ProcessEnd.h"
-#include "manager/core/startup/WaitDialog.h"
+#include "manager/core/tasks/TaskWindows.h"
+#include "manager/ui/dialogs/progress/TaskWindowFactory.h"
 #include "manager/ui/startup/SplashScreen.h"
-#include "manager/ui/startup/WaitDialogForm.h"
 #include "manager/ui/ZamborForms.h"
 #include "shared/debug/Debug.h"
 #include "shared/debug/System.h"
@@ -57,7 +57,7 @@ int ZamborMain(int argc, char **argv)
     splash.show();
     splash.repaint();
     splash.SetProgress(2);
-    SetWaitDialogFactory([] { return std::make_unique<TDlg_WaitUntilTaskBusy_Progress>(); });
+    const TTaskWindowFactoryScope taskWindows(UiTaskWindowFactory());
     // 6. The core first, then the forms over it.
     zambor::ZamborSession session(folders);
     zambor::TZamborForms forms;

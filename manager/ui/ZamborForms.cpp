@@ -1,6 +1,6 @@
 #include "manager/ui/ZamborForms.h"
 
-#include "manager/core/forms/comm/Dlg_CommConfig.h"
+#include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/FormOrder.h"
 #include "manager/ui/startup/SplashScreen.h"

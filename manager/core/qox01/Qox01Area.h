@@ -3,16 +3,14 @@
 // page, the data guarded by a trailing check byte. Each transfer shows a
 // modal wait window and is driven by the answers that the reply decoder
 // hands to HandleReply; Cancel() ends it with the cancel result.
-#include "manager/core/dialogs/TaskWaitWindow.h"
+#include "manager/core/tasks/TaskWindows.h"
 
 #include <QByteArray>
 #include <optional>
-#include <QPointer>
 #include <QString>
 
 class IQox01Channel;
 class TLog;
-class TTaskWindowHost;
 
 // (sum of the bytes + 0x55) modulo 256.
 quint8 Qox01CheckByte(const QByteArray &data);
@@ -62,7 +60,7 @@ private:
     IQox01Channel &channel_;
     TTaskWindowHost &host_;
     TLog *log_;
-    QPointer<TTaskWaitWindow> window_;
+    ITaskWaitWindow *window_ = nullptr;
     bool busy_ = false;
     Mode mode_ = Mode::Idle;
     int area_ = 0;

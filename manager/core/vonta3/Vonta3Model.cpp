@@ -1,6 +1,6 @@
 #include "manager/core/vonta3/Vonta3Model.h"
 
-#include "manager/core/dialogs/PumpWait.h"
+#include "manager/core/tasks/PumpWait.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/vonta3/Vonta3Area.h"
 #include "outside/common/ZamborCommon.h"

@@ -4,7 +4,6 @@
 #include "outside/common/SRecord.h"
 #include "outside/common/ZamborCommon.h"
 
-#include <QLabel>
 #include <QSaveFile>
 
 namespace {
@@ -37,8 +36,8 @@ bool TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, 
     if (waitUntilIdle(QStringLiteral("Čeká se na dokončení předchozí úlohy..."))) {
         progress(0, 0, unit());
         animate(true);
-        window_->Lab_PopisVyuzitiOblasti->setVisible(false);
-        window_->LABVyuziti->setVisible(false);
+        window_->SetAreaUseCaptionVisible(false);
+        window_->SetAreaUseVisible(false);
         state_ = 2;
         send(openPayload());
     }
@@ -47,7 +46,7 @@ bool TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, 
     received_.clear();
     end(result, QStringLiteral("Čtení ") + what + QStringLiteral(" bylo úspěšně dokončeno za "),
         QStringLiteral("Při čtení ") + what);
-    if (result != TTaskDialog::ResultOk)
+    if (result != ITaskWindow::ResultOk)
         return false;
     data = got;
     return true;
@@ -62,7 +61,7 @@ void TVonta3AreaReader::HandleReply(const QByteArray &record)
         if (state_ == 2)
             error(QStringLiteral("Chyba komunikace: nepodařilo se otevřít stránku \"") + QString::number(area_) +
                   QStringLiteral("\" pro čtení !"));
-        finish(TTaskDialog::ResultAbort);
+        finish(ITaskWindow::ResultAbort);
         return;
     }
     handle(record);
@@ -71,9 +70,9 @@ void TVonta3AreaReader::HandleReply(const QByteArray &record)
 void TVonta3AreaReader::checkAnswered(const QByteArray &record)
 {
     if (at(record, 1) == '0')
-        finish(TTaskDialog::ResultAbort); // the data received do not match the device's
+        finish(ITaskWindow::ResultAbort); // the data received do not match the device's
     else
-        finish(save() ? TTaskDialog::ResultOk : TTaskDialog::ResultAbort);
+        finish(save() ? ITaskWindow::ResultOk : ITaskWindow::ResultAbort);
 }
 
 // --- S-record lines ------------------------------------------------------------------
@@ -247,7 +246,7 @@ void TReadDataFromVonta::Cancel()
     area_.Cancel();
 }
 
-void TReadDataFromVonta::SetOnWindow(const std::function<void(TDlg_ProgressWindow *)> &hook)
+void TReadDataFromVonta::SetOnWindow(const std::function<void(IProgressWindow *)> &hook)
 {
     s19_.OnWindow = hook;
     area_.OnWindow = hook;

@@ -91,7 +91,7 @@ public:
 
     TReadS19FromVonta &S19Reader() { return s19_; }
     TReadAreaFromVonta &AreaReader() { return area_; }
-    void SetOnWindow(const std::function<void(TDlg_ProgressWindow *)> &hook);
+    void SetOnWindow(const std::function<void(IProgressWindow *)> &hook);
 
 private:
     TReadS19FromVonta s19_;

@@ -4,7 +4,7 @@
 // window.
 #include "manager/ui/mainwindow/Hlavni.h"
 
-#include "manager/core/forms/comm/Dlg_CommConfig.h"
+#include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/ui/startup/WaitDialogForm.h"
 #include "manager/ui/widgets/Led.h"

@@ -3,7 +3,7 @@
 // wizard, the recent-files menus.
 #include "manager/ui/mainwindow/Hlavni.h"
 
-#include "manager/core/forms/wizard/Wiz_CreateNewProject.h"
+#include "manager/ui/dialogs/wizard/Wiz_CreateNewProject.h"
 #include "manager/core/newproject/NewProjectLayout.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/ui/logic/RecentList.h"

@@ -3,7 +3,7 @@
 // handling also finishes the start.
 #include "manager/ui/mainwindow/Hlavni.h"
 
-#include "manager/core/forms/comm/Dlg_CommConfig.h"
+#include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/vonta3/Vonta3Channel.h"
 #include "manager/core/startup/StartupRules.h"

@@ -5,6 +5,7 @@
 #include "manager/core/link/ReplyGatherer.h"
 #include "manager/core/link/SerialLink.h"
 #include "manager/core/log/Log.h"
+#include "manager/ui/dialogs/progress/TaskWindowFactory.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/Vonta3Device.h"
@@ -131,6 +132,8 @@ protected:
     }
 
     TempProgramDir dir;
+    // The real wait and progress windows, offscreen.
+    TTaskWindowFactoryScope windows{UiTaskWindowFactory()};
     TMemoryLogPane messagePane, tracePane;
     TLog log{&messagePane, &tracePane};
     sim::Vonta3Device vonta;

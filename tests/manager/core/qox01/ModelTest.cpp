@@ -3,7 +3,7 @@
 // operations, the hybrid-head hold, the kernel writer and the area transfers.
 #include "tests/manager/core/qox01/Qox01Fixture.h"
 
-#include "manager/core/dialogs/ProgressWindow.h"
+#include "manager/ui/dialogs/progress/ProgressWindow.h"
 
 #include <QFile>
 #include <QProgressBar>
@@ -134,7 +134,7 @@ TEST_F(Qox01Ops, RestartIsQuietAndNeedsARunningKernel)
 
 TEST_F(Qox01Ops, AnotherIdentificationDuringAKernelOperationKeepsPresence)
 {
-    onWindow = [&](TTaskWaitWindow *w) {
+    onWindow = [&](ITaskWaitWindow *w) {
         if (w->Text() == QStringLiteral("Zastavuje se jádro ..."))
             qox.serial = "SN-0002";
     };
@@ -147,14 +147,14 @@ TEST_F(Qox01Ops, HybridHeadsHoldTheChannelUntilTheEnd)
 {
     bool held = false, busy = false;
     int sentDuringHold = -1;
-    onWindow = [&](TTaskWaitWindow *w) {
+    onWindow = [&](ITaskWaitWindow *w) {
         if (w->Text() != kHeadsText)
             return;
         const int before = qox.RequestCount();
         // A second announcement, and an unasked status record, while held.
         qox.SendUnasked(H("8045ff"), 50);
         qox.SendUnasked(H("10" "80" "00" "00000000"), 100);
-        QTimer::singleShot(600, w, [&, before] {
+        QTimer::singleShot(600, w->Context(), [&, before] {
             held = devices.Channel().IsHeld();
             busy = q().IsBusy();
             sentDuringHold = qox.RequestCount() - before;
@@ -188,7 +188,7 @@ TEST_F(Qox01Ops, AnnouncementDuringAKernelStartIsReleased)
 {
     ASSERT_TRUE(q().StopKernel());
     windowTexts.clear();
-    onWindow = [&](TTaskWaitWindow *w) {
+    onWindow = [&](ITaskWaitWindow *w) {
         if (w->Text() != QStringLiteral("Spouští se jádro ..."))
             return;
         qox.SendUnasked(H("8045ff"), 10);
@@ -206,7 +206,9 @@ TEST_F(Qox01Ops, KernelWrittenAndVerifiedInTheImage)
 {
     qox.eraseDelayMs = 1200; // beyond the normal reply time-out, within the erase's
     QList<int> maxima;
-    q().KernelWriter().OnProgressWindow = [&](TDlg_ProgressWindow *w) {
+    q().KernelWriter().OnProgressWindow = [&](IProgressWindow *pw) {
+        auto *w = dynamic_cast<TDlg_ProgressWindow *>(pw);
+        ASSERT_TRUE(w);
         QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w,
                          [&, w](int v) { maxima.append(w->ProgressBar1->maximum() - v); });
     };

@@ -1,7 +1,7 @@
 // The main window over the device channel: the simulated Vonta3 on a
 // pseudo-terminal, opened at the start as the settings ask, shown in the
 // status bar and the tree, closed and opened again by the command and the LED.
-#include "manager/core/forms/comm/Dlg_CommConfig.h"
+#include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/ui/widgets/Led.h"
 #include "tests/manager/ui/window/StartedWindow.h"
 #include "tests/sim/PtyPort.h"

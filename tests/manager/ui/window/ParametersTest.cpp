@@ -1,6 +1,6 @@
 // The parameter a start brings and the parameters later starts hand over,
 // through the real main window over a real session, offscreen.
-#include "manager/core/forms/wizard/Wiz_CreateNewProject.h"
+#include "manager/ui/dialogs/wizard/Wiz_CreateNewProject.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/ProcessEnd.h"
 #include "manager/ui/mainwindow/Hlavni.h"
