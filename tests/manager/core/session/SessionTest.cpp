@@ -8,6 +8,7 @@
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/Qox01Device.h"
 #include "tests/sim/Vonta3Device.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QCoreApplication>
@@ -26,16 +27,7 @@ namespace {
 using kavor::test::PeerProcess;
 using zambor::ZamborSession;
 
-bool Eventually(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
+using kavor::test::Eventually;
 
 class SessionTest : public ::testing::Test {
 protected:

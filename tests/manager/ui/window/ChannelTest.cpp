@@ -6,6 +6,7 @@
 #include "tests/manager/ui/window/StartedWindow.h"
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/Vonta3Device.h"
+#include "tests/support/Eventually.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -18,29 +19,40 @@
 
 namespace {
 
-bool Eventually(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
+using kavor::test::Eventually;
 
-TEST(MainWindowChannel, OpensAtStartShowsTheDeviceAndFollowsTheCommands)
-{
+// The main window whose settings open the channel at the start, to the
+// simulated Vonta3 on a pseudo-terminal, with the communication settings as
+// the entry creates them.
+class WindowOnDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.IsValid());
+        dir.writeFile("Zambor.INI", "[Comm]\r\nTypZarizeni=0\r\nTypKomunikace=0\r\nPort=" + pty.SlavePath().toUtf8() +
+                                        "\r\nCB_OpenCommAfterStartup=1\r\n");
+        s = std::make_unique<kavor::test::StartedWindow>(dir);
+        dialog = std::make_unique<TDlg_CommConfig>(s->session->Settings().FileName(), s->session->CommTargets(),
+                                                   s->w.get());
+        s->w->SetCommConfig(dialog.get());
+    }
+    void TearDown() override
+    {
+        s->w->SetCommConfig(nullptr);
+        dialog.reset();
+        s.reset();
+    }
+
     kavor::test::TempProgramDir dir;
     sim::Vonta3Device vonta;
-    sim::PtyPort pty(&vonta);
-    ASSERT_TRUE(pty.IsValid());
-    dir.writeFile("Zambor.INI", "[Comm]\r\nTypZarizeni=0\r\nTypKomunikace=0\r\nPort=" + pty.SlavePath().toUtf8() +
-                                    "\r\nCB_OpenCommAfterStartup=1\r\n");
-    kavor::test::StartedWindow s(dir);
-    // The forms the entry creates: the communication settings among them.
-    TDlg_CommConfig dialog(s.session->Settings().FileName(), s.session->CommTargets(), s.w.get());
-    s.w->SetCommConfig(&dialog);
+    sim::PtyPort pty{&vonta};
+    std::unique_ptr<kavor::test::StartedWindow> s;
+    std::unique_ptr<TDlg_CommConfig> dialog;
+};
+
+TEST_F(WindowOnDevice, OpensAtStartShowsTheDeviceAndFollowsTheCommands)
+{
+    kavor::test::StartedWindow &s = *this->s;
     int identified = 0;
     QObject::connect(&s.session->Devices(), &TDevices::DeviceChangeFinished, [&](bool ok) { identified += ok; });
     ASSERT_TRUE(s.start());
@@ -81,18 +93,10 @@ TEST(MainWindowChannel, OpensAtStartShowsTheDeviceAndFollowsTheCommands)
 
 // A silent device: the reply bars run, the label is marked after a try ran
 // out, and the device is never taken as present.
-TEST(MainWindowChannel, TimeOutBarsFollowTheTries)
+TEST_F(WindowOnDevice, TimeOutBarsFollowTheTries)
 {
-    kavor::test::TempProgramDir dir;
-    sim::Vonta3Device vonta;
+    kavor::test::StartedWindow &s = *this->s;
     vonta.faults().lost = true;
-    sim::PtyPort pty(&vonta);
-    ASSERT_TRUE(pty.IsValid());
-    dir.writeFile("Zambor.INI", "[Comm]\r\nTypZarizeni=0\r\nTypKomunikace=0\r\nPort=" + pty.SlavePath().toUtf8() +
-                                    "\r\nCB_OpenCommAfterStartup=1\r\n");
-    kavor::test::StartedWindow s(dir);
-    TDlg_CommConfig dialog(s.session->Settings().FileName(), s.session->CommTargets(), s.w.get());
-    s.w->SetCommConfig(&dialog);
     ASSERT_TRUE(s.start());
     ASSERT_TRUE(Eventually([&] { return s.w->SndTimeOut_Progess->value() > 0; }));
     ASSERT_TRUE(Eventually([&] { return s.w->ShownBars().labelMarked; }));
