@@ -5,6 +5,7 @@
 #include "manager/ui/SplashScreen.h"
 #include "manager/ui/WaitDialogForm.h"
 #include "manager/ui/ZamborForms.h"
+#include "platform/locale/QtCzechTexts.h"
 #include "shared/debug/Debug.h"
 #include "shared/debug/System.h"
 #include "shared/debug/ui/JUXApplication.h"
@@ -17,6 +18,7 @@ int ZamborMain(int argc, char **argv)
 {
     TJUXQApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zambor"));
+    platform::LoadQtCzechTexts(app);
     // Splash and dialogs come and go before the main window; only the
     // shut-down of the main window ends the program.
     app.setQuitOnLastWindowClosed(false);
