@@ -27,7 +27,7 @@ public:
 
     // The file named on the command line, or chosen at saving; empty when none.
     QString ConfigFileName() const { return fileName_; }
-    // Reads the file into the form. A damaged file, or one of another version,
+    // Reads the file into the form. A damaged or incomplete file, or one of another version,
     // is refused with a message: the form keeps what it had and the name is
     // forgotten, so that nothing overwrites that file.
     bool LoadConfigFile(const QString &file);
