@@ -253,7 +253,7 @@ void THlavni::FormShow()
 
 void THlavni::ForgetFileName() { fileName_.clear(); }
 
-bool THlavni::LoadConfigFile(const QString &file)
+bool THlavni::LoadConfigFile(QString file)
 {
     ConfigImage image = image_;
     const S19Status status = ReadS19Block(file, image.data(), int(image.size()));

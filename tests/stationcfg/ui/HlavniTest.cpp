@@ -221,10 +221,13 @@ TEST_F(StelkoHlavni, FileCutShortIsRefusedAndNeverOverwritten)
     EXPECT_EQ(Find<QComboBox>("Baud1")->currentText(), baud1);
     EXPECT_EQ(Edit("VerzeInfo")->text(), QStringLiteral("5"));
 
-    // Started on the cut file, "&OK" asks for a name; cancelled, nothing is written.
+    // Started on the cut file, the message still names it, and "&OK" asks
+    // for a name; cancelled, nothing is written.
+    const QString firstMessage = dialogs.messages[0];
     dialogs.messages.clear();
     Start({path});
     ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], firstMessage);
     EXPECT_EQ(main()->ConfigFileName(), QString());
     EXPECT_EQ(Find<QComboBox>("Baud1")->currentText(), QStringLiteral("19200")); // a new configuration's
     main()->Button1Click();
