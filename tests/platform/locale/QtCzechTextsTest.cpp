@@ -2,14 +2,17 @@
 // overwrite question and the edit menu of a text field, on real widgets.
 #include "platform/locale/QtCzechTexts.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -38,13 +41,16 @@ QStringList labelTexts(const QWidget &w)
 // Installs the translation for one test and removes it afterwards.
 class QtCzechTexts : public ::testing::Test {
 protected:
+    void SetUp() override { saved_ = QLocale(); }
     void TearDown() override
     {
         for (QTranslator *t : qApp->findChildren<QTranslator *>()) {
             QCoreApplication::removeTranslator(t);
             delete t;
         }
+        QLocale::setDefault(saved_);
     }
+    QLocale saved_;
 };
 
 TEST_F(QtCzechTexts, StandardButtonsFileDialogAndEditMenuSpeakCzech)
@@ -77,6 +83,10 @@ TEST_F(QtCzechTexts, StandardButtonsFileDialogAndEditMenuSpeakCzech)
     EXPECT_EQ(dialogButtons, (QStringList{"&Uložit", "Zrušit"}));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?"),
               "Soubor %1 již existuje.\nChcete jej nahradit?");
+    // Its type column: folders (which Qt's translation lacks) and file types.
+    QTemporaryDir folder;
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(folder.path())), "Složka");
+    EXPECT_EQ(QMimeDatabase().mimeTypeForName("text/plain").comment(), "prostý textový dokument");
 
     QLineEdit edit;
     edit.setText("abc");
