@@ -510,14 +510,15 @@ void THlavni::fitColumns()
 }
 
 // The window grows by the component rows, which are shown whole; a list
-// taller than the screen scrolls.
+// taller than half the screen scrolls.
 void THlavni::grow()
 {
     LowerPanel->setVisible(true);
     ProgressLine->setText(QStringLiteral("Seznam jednotlivých komponent vybrané aplikace:"));
     ConnectingBar->setVisible(false);
     const int rows = ListView->topLevelItemCount();
-    const int rowHeight = std::max(18, rows > 0 ? static_cast<const QAbstractItemView *>(ListView)->sizeHintForRow(0) : 0);
+    const QAbstractItemView *view = ListView; // the tree's own size hints, public through its base
+    const int rowHeight = std::max(18, rows > 0 ? view->sizeHintForRow(0) : 0);
     int listHeight = ListView->header()->sizeHint().height() + rows * rowHeight + 2 * ListView->frameWidth() + 2;
     if (const QScreen *s = screen())
         listHeight = std::min(listHeight, std::max(s->availableGeometry().height() / 2, 100));
