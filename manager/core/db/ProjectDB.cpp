@@ -191,8 +191,6 @@ void TProjectDB::createMissingTables()
                  {"TB_TODOs_idx_Primary", kIndexTodos},
                  {"TB_Material", kCreateMaterial},
                  {"TB_Material_idx_Primary", kIndexMaterial}};
-    // A table taken over from Jet has its layout already; only what is
-    // missing is made.
     for (const auto &s : steps) {
         if (!present.contains(QString::fromLatin1(s.name), Qt::CaseInsensitive))
             Exec(db, QString::fromLatin1(s.statement), {}, action);
