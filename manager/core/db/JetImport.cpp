@@ -3,17 +3,26 @@
 #include "manager/core/db/DbCommon.h"
 #include "shared/util/JetDatabase.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <iconv.h>
 #include <memory>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// Present only in a process built with a sanitizer.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 #include <mdbtools.h>
 
@@ -23,6 +32,9 @@ namespace {
 
 // Room for one value: a memo of 65535 characters in UTF-8, and more.
 constexpr size_t kBindSize = 256 * 1024;
+// Bounds of the reading process: its time and what it may hand back.
+constexpr std::chrono::seconds kReadDeadline{60};
+constexpr qsizetype kMaxHandedBack = qsizetype(1) << 30;
 
 QString SystemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
@@ -327,7 +339,9 @@ QString KeptJetName(const QString &databaseFile)
     return name;
 }
 
-bool ReadJetTables(const QString &file, QList<TJetTable> *tables, QString *error)
+namespace {
+
+bool ReadInThisProcess(const QString &file, QList<TJetTable> *tables, QString *error)
 {
     tables->clear();
     std::unique_ptr<MdbHandle, void (*)(MdbHandle *)> mdb(mdb_open(QFile::encodeName(file).constData(), MDB_NOFLAGS),
@@ -359,6 +373,175 @@ bool ReadJetTables(const QString &file, QList<TJetTable> *tables, QString *error
         tables->append(table);
     }
     return true;
+}
+
+// What the reading process hands back: whether it read the file, the reason
+// when not, and the tables.
+QByteArray Serialize(bool ok, const QString &error, const QList<TJetTable> &tables)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << ok << error << qint32(tables.size());
+    for (const TJetTable &t : tables) {
+        out << t.name << qint32(t.columns.size());
+        for (const TJetTable::Column &c : t.columns)
+            out << c.name << qint32(c.type);
+        out << qint64(t.rows.size());
+        for (const QVariantList &row : t.rows)
+            for (const QVariant &v : row)
+                out << v;
+    }
+    return bytes;
+}
+
+bool Deserialize(const QByteArray &bytes, QList<TJetTable> *tables, QString *error)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    bool ok = false;
+    qint32 count = 0;
+    in >> ok >> *error >> count;
+    const auto broken = [&] {
+        tables->clear();
+        *error = QStringLiteral("čtení souboru nedokončeno");
+        return false;
+    };
+    if (in.status() != QDataStream::Ok || count < 0)
+        return broken();
+    if (!ok)
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        TJetTable t;
+        qint32 columns = 0;
+        in >> t.name >> columns;
+        if (in.status() != QDataStream::Ok || columns < 0 || columns > 4096)
+            return broken();
+        for (qint32 c = 0; c < columns; ++c) {
+            TJetTable::Column column;
+            qint32 type = 0;
+            in >> column.name >> type;
+            column.type = type;
+            t.columns.append(column);
+        }
+        qint64 rows = 0;
+        in >> rows;
+        if (in.status() != QDataStream::Ok || rows < 0)
+            return broken();
+        for (qint64 r = 0; r < rows; ++r) {
+            QVariantList row;
+            row.reserve(columns);
+            for (qint32 c = 0; c < columns; ++c) {
+                QVariant v;
+                in >> v;
+                row.append(v);
+            }
+            if (in.status() != QDataStream::Ok)
+                return broken();
+            t.rows.append(row);
+        }
+        tables->append(t);
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return broken();
+    return true;
+}
+
+bool WriteAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Reads the pipe to its end; false when the deadline passes or the data
+// grow beyond any Jet file's content.
+bool ReadAll(int fd, QByteArray *bytes, std::chrono::steady_clock::time_point deadline)
+{
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::min<qint64>(left.count(), 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(buffer, n);
+        if (bytes->size() > kMaxHandedBack)
+            return false;
+    }
+}
+
+} // namespace
+
+// libmdb is not safe against every damaged file: the file is read in a child
+// process, so that a fault there ends only that process, and the tables come
+// back through a pipe.
+bool ReadJetTables(const QString &file, QList<TJetTable> *tables, QString *error)
+{
+    tables->clear();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *error = SystemError(errno);
+        return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int e = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        *error = SystemError(e);
+        return false;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        // A fault ends the child as the system ends it: no crash report, no window.
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGPIPE})
+            ::signal(sig, SIG_DFL);
+        if (__sanitizer_set_death_callback)
+            __sanitizer_set_death_callback(nullptr); // a fuzzer's report belongs to the parent
+        QList<TJetTable> read;
+        QString why;
+        const bool ok = ReadInThisProcess(file, &read, &why);
+        ::_exit(WriteAll(fds[1], Serialize(ok, why, read)) ? 0 : 3);
+    }
+    ::close(fds[1]);
+    QByteArray bytes;
+    const bool complete = ReadAll(fds[0], &bytes, std::chrono::steady_clock::now() + kReadDeadline);
+    ::close(fds[0]);
+    if (!complete)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!complete) {
+        *error = QStringLiteral("čtení souboru nebylo dokončeno v čase");
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = QStringLiteral("čtení souboru skončilo chybou knihovny mdbtools, soubor je nejspíš poškozen");
+        return false;
+    }
+    return Deserialize(bytes, tables, error);
 }
 
 QString ImportJetDatabase(const QString &source, const QString &target, const QList<TKnownTable> &known,

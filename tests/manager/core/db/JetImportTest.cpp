@@ -185,8 +185,9 @@ TEST_F(JetImportTest, ElsewhereTheOriginalStaysWhereItIs)
     EXPECT_EQ(UsersRows(again.db()), kUsersRows);
 }
 
-// Nothing changes when the take-over fails: a file libmdb cannot read, a
-// table layout that refuses the rows, a folder that takes no new file.
+// Nothing changes when the take-over fails: a file libmdb cannot read or
+// that upsets it, a table layout that refuses the rows, a folder that takes
+// no new file.
 TEST_F(JetImportTest, FailuresLeaveTheFileAndItsFolderAsTheyWere)
 {
     {
@@ -201,6 +202,25 @@ TEST_F(JetImportTest, FailuresLeaveTheFileAndItsFolderAsTheyWere)
         EXPECT_TRUE(error.contains("Jet")) << error.toStdString();
         EXPECT_EQ(files(), QStringList{"Bad.MDB"});
         ASSERT_TRUE(QFile::remove(bad));
+    }
+    {
+        // A file on which libmdb overruns a buffer: that ends only its reading
+        // process (or, where the overrun goes unnoticed, what it read is taken
+        // over); either way the Jet file is there as it was.
+        const QString damaged = dir.filePath("Damaged.MDB");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DB_TEST_DATA_DIR "/damaged-catalog.mdb"), damaged));
+        const QByteArray before = FileDigest(damaged);
+        QString kept;
+        const QString error = ImportJetDatabase(damaged, damaged, {}, &kept);
+        if (error.isEmpty()) {
+            EXPECT_EQ(FileDigest(kept), before);
+            ASSERT_TRUE(QFile::remove(kept));
+        } else {
+            EXPECT_TRUE(error.contains("Jet")) << error.toStdString();
+            EXPECT_EQ(FileDigest(damaged), before);
+        }
+        EXPECT_EQ(files(), QStringList{"Damaged.MDB"});
+        ASSERT_TRUE(QFile::remove(damaged));
     }
     {
         const QString mdb = copyFixture();
