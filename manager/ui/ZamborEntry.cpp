@@ -6,6 +6,7 @@
 #include "manager/ui/dialogs/progress/TaskWindowFactory.h"
 #include "manager/ui/startup/SplashScreen.h"
 #include "manager/ui/ZamborForms.h"
+#include "platform/locale/QtCzechTexts.h"
 #include "shared/debug/Debug.h"
 #include "shared/debug/System.h"
 #include "shared/debug/ui/JUXApplication.h"
@@ -18,6 +19,7 @@ int ZamborMain(int argc, char **argv)
 {
     TJUXQApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zambor"));
+    platform::LoadQtCzechTexts(app);
     // Splash and dialogs come and go before the main window; only the
     // shut-down of the main window ends the program.
     app.setQuitOnLastWindowClosed(false);
