@@ -1,6 +1,11 @@
 #include "manager/ui/ZamborForms.h"
 
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
+#include "manager/ui/dialogs/comment/Dlg_EditComment.h"
+#include "manager/ui/logic/TreeRoutes.h"
+#include "manager/ui/mainwindow/HlavniTree.h"
+#include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
+#include "manager/ui/views/plc/MDI_PLC.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/FormOrder.h"
 #include "manager/ui/startup/SplashScreen.h"
@@ -27,6 +32,15 @@ void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
             created_ << step.name;
         } else if (step.name == QLatin1String("TDM_ZamborDB")) {
             session.OpenDatabase();
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TMDI_PLC") && hlavni_) {
+            hlavni_->Tree().AddView(ViewNames::PLC, new TMDI_PLC(session, hlavni_->Tree()));
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TMDI_ProjectGroupInfo") && hlavni_) {
+            hlavni_->Tree().AddView(ViewNames::ProjectGroupInfo, new TMDI_ProjectGroupInfo(&session.Log()));
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TDlg_EditComment") && hlavni_) {
+            hlavni_->Tree().SetCommentDialog(new TDlg_EditComment(hlavni_.get()));
             created_ << step.name;
         } else if (step.name == QLatin1String("TDlg_CommConfig") && hlavni_) {
             commConfig_ = std::make_unique<TDlg_CommConfig>(session.Settings().FileName(), session.CommTargets(),
