@@ -24,6 +24,20 @@ TZamborForms::~TZamborForms()
     commConfig_.reset();
 }
 
+bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session, THlavni &hlavni)
+{
+    THlavniTree &tree = hlavni.Tree();
+    if (name == ViewNames::PLC)
+        tree.AddView(name, new TMDI_PLC(session, tree));
+    else if (name == ViewNames::ProjectGroupInfo)
+        tree.AddView(name, new TMDI_ProjectGroupInfo(&session.Log()));
+    else if (name == QLatin1String("TDlg_EditComment"))
+        tree.SetCommentDialog(new TDlg_EditComment(&hlavni));
+    else
+        return false;
+    return true;
+}
+
 void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
 {
     for (const TFormStep &step : ZamborFormOrder()) {
@@ -33,14 +47,7 @@ void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
         } else if (step.name == QLatin1String("TDM_ZamborDB")) {
             session.OpenDatabase();
             created_ << step.name;
-        } else if (step.name == QLatin1String("TMDI_PLC") && hlavni_) {
-            hlavni_->Tree().AddView(ViewNames::PLC, new TMDI_PLC(session, hlavni_->Tree()));
-            created_ << step.name;
-        } else if (step.name == QLatin1String("TMDI_ProjectGroupInfo") && hlavni_) {
-            hlavni_->Tree().AddView(ViewNames::ProjectGroupInfo, new TMDI_ProjectGroupInfo(&session.Log()));
-            created_ << step.name;
-        } else if (step.name == QLatin1String("TDlg_EditComment") && hlavni_) {
-            hlavni_->Tree().SetCommentDialog(new TDlg_EditComment(hlavni_.get()));
+        } else if (hlavni_ && CreateWindowForm(step.name, session, *hlavni_)) {
             created_ << step.name;
         } else if (step.name == QLatin1String("TDlg_CommConfig") && hlavni_) {
             commConfig_ = std::make_unique<TDlg_CommConfig>(session.Settings().FileName(), session.CommTargets(),

@@ -161,8 +161,6 @@ void THlavniTree::ProjectGroup_TreeViewChange(const QModelIndex &index)
     s.currentIsLoaded = loaded_.Is(current);
     const TTreeTarget target = TreeTarget(s);
 
-    // 4.3
-    window_.setWindowTitle(window_.BaseCaptionText() + QStringLiteral(" ; ") + t->text());
     // 4.4, 4.5 A view that fails to come up or to load leaves the rest to run.
     try {
         if (!target.deviceBranch && !s.nodeIsGroupRoot)
@@ -178,6 +176,8 @@ void THlavniTree::ProjectGroup_TreeViewChange(const QModelIndex &index)
             LoadViews(*current);
     } catch (const std::exception &) {
     }
+    // 4.3 After the view: a maximised view adds its own title to the caption.
+    window_.setWindowTitle(window_.BaseCaptionText() + QStringLiteral(" ; ") + t->text());
     if (!target.deviceBranch)
         window_.ProjectGroup_TreeView->setFocus();
     // 4.6
