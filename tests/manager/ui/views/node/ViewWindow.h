@@ -6,6 +6,7 @@
 #include "manager/core/project/ProjectGroup.h"
 #include "manager/core/startup/FormOrder.h"
 #include "manager/ui/ZamborForms.h"
+#include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/views/node/FileDialog.h"
 #include "platform/commatext/CommaText.h"
@@ -58,6 +59,10 @@ protected:
         for (const TFormStep &step : ZamborFormOrder())
             if (zambor::TZamborForms::CreateWindowForm(step.name, *s->session, *s->w))
                 forms << step.name;
+        // The communication settings, which open the channel the settings name.
+        commConfig = std::make_unique<TDlg_CommConfig>(s->session->Settings().FileName(), s->session->CommTargets(),
+                                                       s->w.get());
+        s->w->SetCommConfig(commConfig.get());
         ASSERT_TRUE(s->start());
     }
     void Close()
@@ -66,6 +71,8 @@ protected:
             return;
         SetFileDialogResponder(previousFiles_);
         SetCzDialogResponder(previousBoxes_);
+        s->w->SetCommConfig(nullptr);
+        commConfig.reset();
         s.reset();
     }
 
@@ -144,6 +151,7 @@ protected:
 
     TempProgramDir dir;
     std::unique_ptr<StartedWindow> s;
+    std::unique_ptr<TDlg_CommConfig> commConfig;
     QStringList forms;
     QStringList boxes;
     QList<std::pair<QString, int>> rules;
