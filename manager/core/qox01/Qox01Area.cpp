@@ -138,21 +138,22 @@ int TQox01Area::run(Mode mode, int area, const QString &text, const QByteArray &
     return result;
 }
 
-QByteArray TQox01Area::ReadArea(int area)
+std::optional<QByteArray> TQox01Area::ReadArea(int area)
 {
     const QString name = Qox01AreaName(area, 0);
     info(QStringLiteral("Zahájeno vyčtení: ") + name);
     data_.clear();
     const int result = run(Mode::Read, area, QStringLiteral("Probíha vyčtení:\r\n") + name,
                            BuildQox01ReadRequest(area, 1));
-    QByteArray out;
+    std::optional<QByteArray> out;
     if (result == ITaskWindow::ResultOk && !data_.isEmpty()) {
+        // The check byte follows the data; an empty area is the check byte alone.
         const QByteArray body = data_.left(data_.size() - 1);
         if (quint8(data_.back()) == Qox01CheckByte(body))
             out = body;
     }
     data_.clear();
-    if (out.isEmpty())
+    if (!out)
         error(QStringLiteral("Nastala chyba při čtení: ") + name);
     else
         info(QStringLiteral("Ukončeno vyčtení: ") + name);

@@ -6,6 +6,7 @@
 #include "manager/core/tasks/TaskWindows.h"
 
 #include <QByteArray>
+#include <optional>
 #include <QString>
 
 class IQox01Channel;
@@ -36,8 +37,8 @@ public:
     TQox01Area(IQox01Channel &channel, TTaskWindowHost &host, TLog *log);
     ~TQox01Area();
 
-    // The data bytes; empty on failure.
-    QByteArray ReadArea(int area);
+    // The data bytes (empty for an empty area); nothing on failure.
+    std::optional<QByteArray> ReadArea(int area);
     bool WriteArea(int area, const QByteArray &data);
     bool ClearArea(int area);
     // Erases areas 2, 3, 4 and 5 in this order; stops at the first failure.

@@ -51,12 +51,12 @@ Qox01InfoBlock::TFields TQOX01_Informations::Fields() const
 
 bool TQOX01_Informations::Load()
 {
-    const QByteArray block = area_.ReadArea(Qox01AreaInformation);
-    take(Qox01InfoBlock::Decode(block));
-    loaded_ = !block.isEmpty();
-    const QByteArray restarts = area_.ReadArea(Qox01AreaRestartReasons);
-    if (!restarts.isEmpty())
-        Restarts = Qox01Restarts::Decode(restarts);
+    const std::optional<QByteArray> block = area_.ReadArea(Qox01AreaInformation);
+    take(Qox01InfoBlock::Decode(block.value_or(QByteArray())));
+    loaded_ = block.has_value();
+    const std::optional<QByteArray> restarts = area_.ReadArea(Qox01AreaRestartReasons);
+    if (restarts)
+        Restarts = Qox01Restarts::Decode(*restarts);
     return loaded_;
 }
 

@@ -25,8 +25,9 @@ public:
 // The area reader facade (raw or S-record lines by the area-transfer flag).
 class IVonta3Reader : public IVonta3Task {
 public:
-    // The data bytes come back empty unless the read succeeded.
-    virtual void Read(const QString &fileName, const QString &shownName, QByteArray &data, bool areaTransfer,
+    // True when the read succeeded; the data bytes come back empty
+    // otherwise (an empty area read successfully is empty too).
+    virtual bool Read(const QString &fileName, const QString &shownName, QByteArray &data, bool areaTransfer,
                       bool kernelRunning, int area, const QString &itemText) = 0;
 };
 

@@ -20,7 +20,7 @@ int word(const QByteArray &b, int i)
 
 } // namespace
 
-void TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, QByteArray &data,
+bool TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, QByteArray &data,
                              bool kernelRunning, int area, const QString &itemText)
 {
     data.clear();
@@ -29,7 +29,7 @@ void TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, 
     target_ = fileName;
     if (!begin(Reading, shownName, QStringLiteral("Probíhá čtení ") + what + QStringLiteral("..."),
                QStringLiteral("Zahájeno vyčtení ") + what + QStringLiteral("do souboru: ") + shownName))
-        return;
+        return false;
     TMaxTriesScope tries(channel_, 11);
     received_.clear();
     prepare(kernelRunning);
@@ -46,8 +46,10 @@ void TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, 
     received_.clear();
     end(result, QStringLiteral("Čtení ") + what + QStringLiteral(" bylo úspěšně dokončeno za "),
         QStringLiteral("Při čtení ") + what);
-    if (result == ITaskWindow::ResultOk)
-        data = got;
+    if (result != ITaskWindow::ResultOk)
+        return false;
+    data = got;
+    return true;
 }
 
 void TVonta3AreaReader::HandleReply(const QByteArray &record)
@@ -224,13 +226,12 @@ TReadDataFromVonta::TReadDataFromVonta(IVonta3Channel &channel, TTaskWindowHost 
 {
 }
 
-void TReadDataFromVonta::Read(const QString &fileName, const QString &shownName, QByteArray &data,
+bool TReadDataFromVonta::Read(const QString &fileName, const QString &shownName, QByteArray &data,
                               bool areaTransfer, bool kernelRunning, int area, const QString &itemText)
 {
     if (areaTransfer)
-        area_.Read(fileName, shownName, data, kernelRunning, area, itemText);
-    else
-        s19_.Read(fileName, shownName, data, kernelRunning, area, itemText);
+        return area_.Read(fileName, shownName, data, kernelRunning, area, itemText);
+    return s19_.Read(fileName, shownName, data, kernelRunning, area, itemText);
 }
 
 void TReadDataFromVonta::HandleReply(const QByteArray &record)

@@ -9,6 +9,7 @@
 #include "shared/dialogs/Msgdlg.h"
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/Vonta3Device.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QCoreApplication>
@@ -55,17 +56,6 @@ struct RecordingView : IDeviceView {
     bool noKernelPanel = false;
 };
 
-// Runs the event loop until the condition holds or the deadline passes.
-inline bool Eventually(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
 
 class DevicesFixture : public ::testing::Test {
 protected:

@@ -275,11 +275,12 @@ TEST_F(Qox01Ops, AreaWrittenReadBackAndErased)
     EXPECT_EQ(qox.badWrites, 0);
     EXPECT_TRUE(Logged("Ukončen zápis: ZÁLOHOVANÝCH DAT"));
     qox.pagesRead.clear();
-    EXPECT_EQ(q().Area().ReadArea(5), data);
+    EXPECT_EQ(q().Area().ReadArea(5), std::optional(data));
     EXPECT_EQ(qox.pagesRead, (QList<int>{1, 2, 3}));
     EXPECT_TRUE(Logged("Ukončeno vyčtení: ZÁLOHOVANÝCH DAT"));
     ASSERT_TRUE(q().Area().ClearArea(5));
     EXPECT_FALSE(qox.areas.contains(5));
+    EXPECT_EQ(q().Area().ReadArea(5), std::optional(QByteArray())) << "an empty area is read, not failed";
     EXPECT_TRUE(windowTexts.contains(QStringLiteral("Probíha vymazání:\r\nZÁLOHOVANÝCH DAT")));
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
 }
@@ -288,15 +289,15 @@ TEST_F(Qox01Ops, AreaReadFailures)
 {
     qox.areas[4] = QByteArray(20, 'g');
     qox.corruptNextRead = true;
-    EXPECT_TRUE(q().Area().ReadArea(4).isEmpty());
+    EXPECT_FALSE(q().Area().ReadArea(4).has_value());
     EXPECT_EQ(errorBoxes, QStringList{"Nastala chyba při čtení: KONFIGURACE GSM"});
     errorBoxes.clear();
     qox.otherAreaAnswers = 1;
-    EXPECT_TRUE(q().Area().ReadArea(4).isEmpty());
+    EXPECT_FALSE(q().Area().ReadArea(4).has_value());
     EXPECT_EQ(errorBoxes, (QStringList{"Chyba při čtení dat: Přijato jiné číslo oblasti.",
                                        "Nastala chyba při čtení: KONFIGURACE GSM"}));
     errorBoxes.clear();
-    EXPECT_EQ(q().Area().ReadArea(4), QByteArray(20, 'g')) << "the next read succeeds";
+    EXPECT_EQ(q().Area().ReadArea(4), std::optional(QByteArray(20, 'g'))) << "the next read succeeds";
     EXPECT_FALSE(q().Area().IsBusy());
 }
 

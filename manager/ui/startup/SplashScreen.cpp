@@ -1,6 +1,6 @@
-#include "manager/ui/SplashScreen.h"
+#include "manager/ui/startup/SplashScreen.h"
 
-#include "manager/ui/JpegImage.h"
+#include "manager/ui/startup/JpegImage.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "manager/ui/JpegImage.h"
+#include "manager/ui/startup/JpegImage.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "manager/ui/LogPaneEdit.h"
+#include "manager/ui/widgets/LogPaneEdit.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

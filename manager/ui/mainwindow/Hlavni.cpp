@@ -1,16 +1,16 @@
-#include "manager/ui/Hlavni.h"
+#include "manager/ui/mainwindow/Hlavni.h"
 
+#include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/ProcessEnd.h"
 #include "manager/core/startup/StartupRegistry.h"
-#include "manager/ui/Led.h"
-#include "manager/ui/LogPaneEdit.h"
-#include "manager/ui/SplashScreen.h"
-#include "manager/ui/WaitDialogForm.h"
+#include "manager/ui/startup/SplashScreen.h"
+#include "manager/ui/startup/WaitDialogForm.h"
+#include "manager/ui/widgets/Led.h"
+#include "manager/ui/widgets/LogPaneEdit.h"
 #include "outside/editors/Vonta3Editors.h"
 #include "outside/editors/Zalbeck.h"
 #include "outside/prjmanager/PrjManager.h"
 #include "platform/messages/WindowMessages.h"
-#include "platform/shm/SharedMemory.h"
 #include "platform/text/Cp1250.h"
 #include "shared/debug/Debug.h"
 #include "shared/dialogs/FileDialogs.h"
@@ -37,11 +37,13 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 #include <cstdio>
 #include <cstring>
+
+namespace zambor {
 
 namespace {
 
@@ -49,7 +51,6 @@ const QString kGeneral = QStringLiteral("General");
 const QString kLang = QStringLiteral("040504E2");
 constexpr int kDefaultPanelWidth = 185;
 constexpr int kDefaultLogHeight = 154;
-constexpr std::size_t kShmSize = 10000;
 
 bool echoEnabled()
 {
@@ -84,7 +85,8 @@ private:
     THlavni *w_;
 };
 
-THlavni::THlavni(const TStartContext &context, QWidget *parent) : QMainWindow(parent), context_(context)
+THlavni::THlavni(ZamborSession &session, const TStartContext &context, QWidget *parent)
+    : QMainWindow(parent), session_(session), context_(context)
 {
     setObjectName(QStringLiteral("Hlavni"));
     resize(1024, 740);
@@ -104,6 +106,33 @@ THlavni::~THlavni()
         FreeOutsideLibraries();
     if (context_.guard)
         context_.guard->RegisterReceiver(nullptr);
+    // The core outlives the window: nothing of it may call back into it.
+    session_.SetDeviceView(nullptr);
+    session_.SetChannelIndicator(nullptr);
+    session_.SetDebuggerPlcView(nullptr);
+    session_.SetStatusUpdate({});
+    session_.AttachLogPanes(nullptr, nullptr);
+    disconnect(&session_, nullptr, this, nullptr);
+}
+
+TLog *THlavni::Log() const
+{
+    return &session_.Log();
+}
+
+TIniFile &THlavni::Settings()
+{
+    return session_.Settings();
+}
+
+void THlavni::info(const QString &text)
+{
+    session_.Log().AddMessage(text, TLog::Info);
+}
+
+void THlavni::error(const QString &text)
+{
+    session_.Log().AddMessage(text, TLog::Error);
 }
 
 // ---- Construction of the window --------------------------------------------
@@ -118,21 +147,12 @@ void THlavni::buildTimers()
     TimerAfterStart = make("TimerAfterStart", 100);
     OI_Timer = make("OI_Timer", 200);
     OI_Memo_ChangeTim = make("OI_Memo_ChangeTim", 1);
-    COM_PeriodQuery = make("COM_PeriodQuery", 10);
-    SndTimeOutTim = make("SndTimeOutTim", 550);
     SndOutTim_4Visual = make("SndOutTim_4Visual", 10);
-    COM_RcvTimeOut = make("COM_RcvTimeOut", 80);
-    QueueExt_CheckTimer = make("QueueExt_CheckTimer", 100);
-    PeriodQueryToPVISrvr_Tim = make("PeriodQueryToPVISrvr_Tim", 3000);
-    Norvik_SendDataTim = make("Norvik_SendDataTim", 1);
-    Norvik_WritePLCTim = make("Norvik_WritePLCTim", 10);
     RefreshFilesVersions = make("RefreshFilesVersions", 5000);
     connect(TimerAfterStart, &TTimer::Timeout, this, &THlavni::TimerAfterStartTimer);
     connect(OI_Timer, &TTimer::Timeout, this, &THlavni::OI_TimerTimer);
     connect(OI_Memo_ChangeTim, &TTimer::Timeout, this, &THlavni::OI_Memo_ChangeTimTimer);
-    // The timers of the device link, the servers and the debugger link get
-    // their handlers from the objects that own them once these exist; until
-    // then a tick has nothing to do.
+    connect(SndOutTim_4Visual, &TTimer::Timeout, this, &THlavni::SndOutTim_4VisualTimer);
     RefreshFilesVersions->Start();
 }
 
@@ -159,7 +179,9 @@ void THlavni::buildActions()
 {
     QStyle *st = style();
     // File commands: their handlers come with the project group.
-    makeAction("Menu_Soubor_NovyProjekt", "Nový projekt")->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    QAction *novy = makeAction("Menu_Soubor_NovyProjekt", "Nový projekt", {}, true);
+    novy->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    connect(novy, &QAction::triggered, this, [this] { Menu_Soubor_NovyProjektExecute(); });
     makeAction("Menu_Soubor_OtevritProjekt", "Otevřít projekt", {QKeySequence("Ctrl+O")})
         ->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
     makeAction("Menu_Soubor_ImportProjektuZVonta3", "Importovat projekt z programu \"Vonta3\"");
@@ -195,9 +217,12 @@ void THlavni::buildActions()
     makeAction("Menu_Zobrazit_TestovaniHW", "Testování HW", {QKeySequence("Ctrl+H")});
     makeAction("Menu_Zobrazit_PrepnoutVyber", "Přepnout výběr mezi projektem a zařízením", {QKeySequence("Ctrl+W")});
 
-    makeAction("Menu_Nastaveni_Komunikace", "Komunikace", {QKeySequence(Qt::Key_F3)})
-        ->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
-    makeAction("Menu_Nastaveni_PripojitOdpojit", "Připojit / odpojit komunikační port", {QKeySequence(Qt::Key_F4)});
+    QAction *komunikace = makeAction("Menu_Nastaveni_Komunikace", "Komunikace", {QKeySequence(Qt::Key_F3)}, true);
+    komunikace->setIcon(st->standardIcon(QStyle::SP_DriveNetIcon));
+    connect(komunikace, &QAction::triggered, this, &THlavni::Menu_Nastaveni_KomunikaceExecute);
+    QAction *pripojit = makeAction("Menu_Nastaveni_PripojitOdpojit", "Připojit / odpojit komunikační port",
+                                   {QKeySequence(Qt::Key_F4)}, true);
+    connect(pripojit, &QAction::triggered, this, &THlavni::Menu_Nastaveni_ConnectDisconnectCommExecute);
     makeAction("Menu_Nastaveni_Obecne", "Obecné")->setVisible(false);
 
     makeAction("Menu_PrjManager_ZobrazitObjekt", "Zobrazit objekt v databázi ...")
@@ -349,7 +374,7 @@ QWidget *THlavni::buildLogPage(QTextEdit *edit, bool trace)
     connect(button(QStringLiteral("Zavřít LOG okno"), QStyle::SP_TitleBarCloseButton), &QToolButton::clicked, this,
             [this] { SetLogVisible(false); });
     connect(button(QStringLiteral("Vymazat obsah LOG okna"), QStyle::SP_DialogResetButton), &QToolButton::clicked,
-            this, [this, trace] { trace ? log_->ClearComm() : log_->ClearMessages(); });
+            this, [this, trace] { trace ? session_.Log().ClearComm() : session_.Log().ClearMessages(); });
     connect(button(QStringLiteral("Uložit obsah LOG okna"), QStyle::SP_DialogSaveButton), &QToolButton::clicked, this,
             [this, trace] { SaveLogPane(trace); });
     if (trace) {
@@ -359,12 +384,12 @@ QWidget *THlavni::buildLogPage(QTextEdit *edit, bool trace)
         Butt_LogCOM_Pause->setObjectName(QStringLiteral("Butt_LogCOM_Pause"));
         Butt_LogCOM_Pause->hide();
         connect(Butt_LogCOM_Run, &QToolButton::clicked, this, [this] {
-            log_->CommOn();
+            session_.Log().CommOn();
             Butt_LogCOM_Run->hide();
             Butt_LogCOM_Pause->show();
         });
         connect(Butt_LogCOM_Pause, &QToolButton::clicked, this, [this] {
-            log_->CommOff();
+            session_.Log().CommOff();
             Butt_LogCOM_Pause->hide();
             Butt_LogCOM_Run->show();
         });
@@ -404,9 +429,11 @@ void THlavni::buildPanes()
     connect(panelButton("SpeedButton3", QStringLiteral("Zavřít okno se seznamem projektů"), QStyle::SP_TitleBarCloseButton),
             &QToolButton::clicked, this, [this] { SetProjectGroupVisible(false); });
     panelLayout->addLayout(titleRow);
-    ProjectGroup_TreeView = new QTreeWidget(ProjectGroup_Panel);
+    ProjectGroup_TreeView = new QTreeView(ProjectGroup_Panel);
     ProjectGroup_TreeView->setObjectName(QStringLiteral("ProjectGroup_TreeView"));
     ProjectGroup_TreeView->header()->hide();
+    ProjectGroup_TreeView->setModel(&session_.ProjectTree());
+    ProjectGroup_TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     panelLayout->addWidget(ProjectGroup_TreeView, 1);
 
     rightSplitter_ = new QSplitter(Qt::Vertical, mainSplitter_);
@@ -431,10 +458,10 @@ void THlavni::buildPanes()
     mainSplitter_->setSizes({kDefaultPanelWidth, width() - kDefaultPanelWidth});
     rightSplitter_->setSizes({height() - kDefaultLogHeight, kDefaultLogHeight});
     connect(mainSplitter_, &QSplitter::splitterMoved, this, [this] {
-        settings_->WriteInteger(kGeneral, QStringLiteral("ProjectGroupPanelWidth"), ProjectGroup_Panel->width());
+        session_.Settings().WriteInteger(kGeneral, QStringLiteral("ProjectGroupPanelWidth"), ProjectGroup_Panel->width());
     });
     connect(rightSplitter_, &QSplitter::splitterMoved, this, [this] {
-        settings_->WriteInteger(kGeneral, QStringLiteral("LOGPanelHeigth"), LOG_PageControl->height());
+        session_.Settings().WriteInteger(kGeneral, QStringLiteral("LOGPanelHeigth"), LOG_PageControl->height());
     });
     setCentralWidget(mainSplitter_);
 
@@ -448,20 +475,28 @@ void THlavni::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setSizeGripEnabled(true);
+    // Everything sits in one permanent strip: the hints of menus and tool
+    // buttons never cover the panels or shift the time-out display.
+    auto *strip = new QWidget(bar);
+    strip->setObjectName(QStringLiteral("StatusStrip"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     for (int w : {125, 350, 100, 90}) {
-        auto *l = new QLabel(bar);
+        auto *l = new QLabel(strip);
         l->setFixedWidth(w);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addWidget(l);
+        row->addWidget(l);
         StatusPanels << l;
     }
-    PeriodQuery_CB = new QCheckBox(QStringLiteral("PeriodQuery"), bar);
+    row->addStretch(1);
+    PeriodQuery_CB = new QCheckBox(QStringLiteral("PeriodQuery"), strip);
     PeriodQuery_CB->setObjectName(QStringLiteral("PeriodQuery_CB"));
     PeriodQuery_CB->setChecked(true);
-    SndTimeOut_LAB = new QLabel(QStringLiteral("Timeout pro odpověď:"), bar);
+    SndTimeOut_LAB = new QLabel(QStringLiteral("Timeout pro odpověď:"), strip);
     SndTimeOut_LAB->setObjectName(QStringLiteral("SndTimeOut_LAB"));
     SndTimeOut_LAB->setStyleSheet(QStringLiteral("color: grey;"));
-    auto *bars = new QWidget(bar);
+    auto *bars = new QWidget(strip);
     auto *barsLayout = new QVBoxLayout(bars);
     barsLayout->setContentsMargins(0, 0, 0, 0);
     barsLayout->setSpacing(1);
@@ -478,14 +513,18 @@ void THlavni::buildStatusBar()
     }
     bars->setFixedHeight(17);
     bars->setToolTip(QStringLiteral("Timeout pro odpověď na odesílanou zprávu."));
-    ComOpenedLed = new TLed(Qt::green, bar);
+    ComOpenedLed = new TLed(Qt::green, strip);
     ComOpenedLed->setObjectName(QStringLiteral("ComOpenedLed"));
     ComOpenedLed->setCursor(Qt::PointingHandCursor);
     ComOpenedLed->setToolTip(QStringLiteral("Otevře port"));
-    bar->addPermanentWidget(PeriodQuery_CB);
-    bar->addPermanentWidget(SndTimeOut_LAB);
-    bar->addPermanentWidget(bars);
-    bar->addPermanentWidget(ComOpenedLed);
+    row->addWidget(PeriodQuery_CB);
+    row->addSpacing(5);
+    row->addWidget(SndTimeOut_LAB);
+    row->addSpacing(2);
+    row->addWidget(bars);
+    row->addSpacing(2);
+    row->addWidget(ComOpenedLed);
+    bar->addPermanentWidget(strip, 1);
 }
 
 // ---- Start ---------------------------------------------------------------------
@@ -508,47 +547,31 @@ void THlavni::SetSplash(int position)
 
 quint32 THlavni::WindowHandle() const
 {
-    return messageWindow_ ? messageWindow_->handle() : 0;
-}
-
-void THlavni::CreateSharedMemory()
-{
-    // The debugger's messages reach this window through its handle; their
-    // handling comes with the debugger link.
-    messageWindow_ = std::make_unique<platform::MessageWindow>(
-        [](std::uint32_t, platform::WPARAM, platform::LPARAM) -> platform::LRESULT { return 0; });
-    shmRcv_ = std::make_unique<platform::SharedMemory>();
-    shmSnd_ = std::make_unique<platform::SharedMemory>();
-    shmHandle_ = std::make_unique<platform::SharedMemory>();
-    shmRcv_->create(QStringLiteral("Zambor_Norvik_RCV"), kShmSize);
-    shmSnd_->create(QStringLiteral("Zambor_Norvik_SND"), kShmSize);
-    if (shmHandle_->create(QStringLiteral("Zambor_Handle"), kShmSize)) {
-        // The whole block is cleared so that no digit of an older, longer
-        // handle stays behind the new one.
-        std::memset(shmHandle_->data(), 0, shmHandle_->size());
-        shmHandle_->writeText(QByteArray::number(WindowHandle()));
-    }
+    return session_.Debugger().WindowHandle();
 }
 
 void THlavni::FormCreate()
 {
-    // 1. The debugger link's shared memory and the window handle.
-    CreateSharedMemory();
-    // 2. Folders.
-    SetHourglass(true);
-    context_.folders.CreateTemp();
-    // 5 (early). The settings are read by the steps before their place.
-    settings_ = std::make_unique<TIniFile>(context_.folders.settingsFile);
-    vonta3Krnl_ = std::make_unique<TIniFile>(ResolveStoredPath(context_.folders.data, QStringLiteral("Vonta3\\KrnlVersions.INI")));
-    vonta3Boot_ = std::make_unique<TIniFile>(ResolveStoredPath(context_.folders.data, QStringLiteral("Vonta3\\BootVersions.INI")));
-    qox01Krnl_ = std::make_unique<TIniFile>(ResolveStoredPath(context_.folders.data, QStringLiteral("QOX01\\KrnlVersions.INI")));
-    // 6 (early). The log, so that the guard's early texts can be logged.
+    // The window's panes take the log's lines; the core reaches the window
+    // through its small interfaces.
     appPane_ = std::make_unique<TRichEditLogPane>(LOGMemoApp);
     comPane_ = std::make_unique<TRichEditLogPane>(LOGMemoCOM);
     appPane_->SetEcho(echoEnabled());
-    log_ = std::make_unique<TLog>(appPane_.get(), comPane_.get());
-    log_->SetErrorBox([](const QString &text) { CzMessageDlg(text, CzError, CzOk); });
-    log_->SetTraceFile(settings_->ReadString(kGeneral, QStringLiteral("CommLogFile"), TLog::DefaultTraceFile()));
+    session_.AttachLogPanes(appPane_.get(), comPane_.get());
+    session_.SetChannelIndicator(this);
+    session_.SetDeviceView(this);
+    session_.SetDebuggerPlcView(this);
+    session_.SetStatusUpdate([this] { UpdateDeviceStatus(); });
+    session_.Devices().PeriodQuerySwitch = [this] { return PeriodQuery_CB->isChecked(); };
+    connect(ComOpenedLed, &TLed::clicked, this, &THlavni::Menu_Nastaveni_ConnectDisconnectCommExecute);
+    connect(&session_, &ZamborSession::ProjectGroupChanged, this, &THlavni::ProjectGroupReplaced);
+
+    // 1. The debugger link's shared memory and the window handle.
+    session_.CreateSharedMemory();
+    // 2. Folders.
+    SetHourglass(true);
+    if (!session_.Folders().CreateTemp())
+        error(QStringLiteral("Složku \"") + session_.Folders().temp + QStringLiteral("\" nelze vytvořit."));
     // 3. The receiving control of the single-instance guard.
     receiver_ = std::make_unique<TParamsReceiver>(this);
     if (context_.guard)
@@ -560,11 +583,11 @@ void THlavni::FormCreate()
         product = QStringLiteral("Zambor");
     baseCaption_ = BaseCaption(product, programVersion_);
     setWindowTitle(baseCaption_);
-    // 6. The two server transports join here once they exist.
+    // 5., 6. The settings files, the log and the transports are the session's.
     // 7.
-    PeriodQuery_CB->setVisible(settings_->ReadBool(kGeneral, QStringLiteral("ShowPeriodQuerySwitch"), false));
+    PeriodQuery_CB->setVisible(Settings().ReadBool(kGeneral, QStringLiteral("ShowPeriodQuerySwitch"), false));
     // 8.
-    log_->AddMessage(QStringLiteral("Zahájena inicializace aplikace."), TLog::Info);
+    info(QStringLiteral("Zahájena inicializace aplikace."));
     QApplication::processEvents();
     // 9. File types; a failure is logged and the start goes on.
     RegisterTheFileTypes();
@@ -579,15 +602,15 @@ void THlavni::FormCreate()
         if (QWidget *w = toolBar_->widgetForAction(a))
             w->setWhatsThis(a->whatsThis().isEmpty() ? a->text() : a->whatsThis());
     // 14.
-    convertKernelFile_ = settings_->ReadString(kGeneral, QStringLiteral("PathToCompiledKernel"));
+    convertKernelFile_ = Settings().ReadString(kGeneral, QStringLiteral("PathToCompiledKernel"));
 }
 
 void THlavni::logRegistryStep(const QString &what, const TRegistryStep &step)
 {
     for (const QString &line : step.logLines)
-        log_->AddMessage(line, TLog::Info);
+        info(line);
     if (!step.ok)
-        log_->AddMessage(what + QStringLiteral(" se nepodařil: ") + step.error, TLog::Info);
+        info(what + QStringLiteral(" se nepodařil: ") + step.error);
 }
 
 void THlavni::RegisterTheFileTypes()
@@ -601,22 +624,22 @@ void THlavni::RegisterTheFileTypes()
                         RegisterFileType(QStringLiteral(".GR3"), QStringLiteral("Zambor_GR3"),
                                          QStringLiteral("Skupina projektů Zambor"), exe, exe + QStringLiteral(",2")));
     } catch (const std::exception &e) {
-        log_->AddMessage(QStringLiteral("Registrace typů souborů se nepodařila: ") + QString::fromUtf8(e.what()), TLog::Info);
+        info(QStringLiteral("Registrace typů souborů se nepodařila: ") + QString::fromUtf8(e.what()));
     }
 }
 
 void THlavni::RegistryEntries()
 {
-    const QString server = settings_->ReadString(kGeneral, QStringLiteral("WebServer"), DefaultWebServer());
-    const bool beta = settings_->ReadBool(kGeneral, QStringLiteral("BetaTesting"), false);
+    const QString server = Settings().ReadString(kGeneral, QStringLiteral("WebServer"), DefaultWebServer());
+    const bool beta = Settings().ReadBool(kGeneral, QStringLiteral("BetaTesting"), false);
     try {
         logRegistryStep(QStringLiteral("Zápis položky pro QVT do registrů"),
-                        WriteQvtEntry(context_.folders.program, server, beta));
+                        WriteQvtEntry(session_.Folders().program, server, beta));
     } catch (...) {
     }
     try {
         logRegistryStep(QStringLiteral("Zápis cest k PLC includes do registrů"),
-                        MaintainIncludeDirectory(context_.folders.program));
+                        MaintainIncludeDirectory(session_.Folders().program));
     } catch (...) {
     }
 }
@@ -650,42 +673,21 @@ void THlavni::FreeOutsideLibraries()
     }
 }
 
-void THlavni::PrjManagerCallback(const QString &, int)
-{
-    // Projects open through the project group, which this window does not hold yet.
-}
-
-void THlavni::LoadRecentMenu(QMenu *menu)
-{
-    QAction *placeholder = menu->actions().value(0);
-    for (int i = 0;; ++i) {
-        const QString file = settings_->ReadString(menu->objectName(), QString::number(i));
-        if (file.isEmpty())
-            break;
-        menu->addAction(file);
-        if (placeholder && !placeholder->isEnabled()) {
-            menu->removeAction(placeholder);
-            delete placeholder;
-            placeholder = nullptr;
-        }
-    }
-}
-
 void THlavni::TimerAfterStartTimer()
 {
     // 1.
     TimerAfterStart->Stop();
     // 2. Sizes of the panes, kept inside the window.
-    const int width = std::clamp(settings_->ReadInteger(kGeneral, QStringLiteral("ProjectGroupPanelWidth"), kDefaultPanelWidth),
+    const int width = std::clamp(Settings().ReadInteger(kGeneral, QStringLiteral("ProjectGroupPanelWidth"), kDefaultPanelWidth),
                                  40, std::max(40, mainSplitter_->width() - 80));
-    const int height = std::clamp(settings_->ReadInteger(kGeneral, QStringLiteral("LOGPanelHeigth"), kDefaultLogHeight),
+    const int height = std::clamp(Settings().ReadInteger(kGeneral, QStringLiteral("LOGPanelHeigth"), kDefaultLogHeight),
                                   40, std::max(40, rightSplitter_->height() - 60));
     mainSplitter_->setSizes({width, std::max(1, mainSplitter_->width() - width)});
     rightSplitter_->setSizes({std::max(1, rightSplitter_->height() - height), height});
     // 3.
-    if (!settings_->ReadBool(kGeneral, QStringLiteral("ShowProjectGroup"), ProjectGroupVisible()))
+    if (!Settings().ReadBool(kGeneral, QStringLiteral("ShowProjectGroup"), ProjectGroupVisible()))
         SetProjectGroupVisible(false);
-    if (!settings_->ReadBool(kGeneral, QStringLiteral("ShowLOG"), LogVisible()))
+    if (!Settings().ReadBool(kGeneral, QStringLiteral("ShowLOG"), LogVisible()))
         SetLogVisible(false);
     // 4. The window manager may refuse.
     raise();
@@ -700,61 +702,14 @@ void THlavni::TimerAfterStartTimer()
     SetSplash(80);
     // 10.
     SetSplash(85);
-    whatsNew_ = WhatsNewCheck(WatchedComponents(context_.folders.program),
+    whatsNew_ = WhatsNewCheck(WatchedComponents(session_.Folders().program),
                               [](const QString &file) { return VersionInfoValue(file, kLang, QStringLiteral("FileVersion")); },
-                              *settings_);
+                              Settings());
     // 11.
     SetSplash(88);
     OI_Timer->Tag = 1;
     OI_Timer->Start();
     SetHourglass(false);
-}
-
-// ---- Parameters -------------------------------------------------------------------
-
-void THlavni::OI_TimerTimer()
-{
-    OI_Timer->Stop();
-    OI_MemoForParams->setPlainText(context_.parameters.isEmpty() ? QStringLiteral("NoParams") : context_.parameters.first());
-}
-
-void THlavni::OI_MemoForParamsChange()
-{
-    OI_Memo_ChangeTim->Start();
-}
-
-void THlavni::OI_Memo_ChangeTimTimer()
-{
-    SetSplash(90);
-    OI_Memo_ChangeTim->Stop();
-    const QString text = OI_MemoForParams->toPlainText();
-    if (OI_Timer->Tag != 1) {
-        // A hand-over during the start waits until the start is done.
-        if (!text.isEmpty())
-            pendingParams_ = text;
-        return;
-    }
-    // The project commands of the parameters act on the project group once it exists.
-    if (!firstPass_) {
-        SetSplash(95);
-        // The connected devices and the channel start here once they exist.
-        firstPass_ = true;
-        SetSplash(100);
-        if (context_.splash) {
-            context_.splash->repaint();
-            context_.splash->CloseTim->Start();
-        }
-        const qint64 ms = context_.startTick ? context_.startTick->elapsed() : 0;
-        log_->AddMessage(QStringLiteral("Inicializace aplikace dokončena za: ") + StartSecondsText(ms) + QStringLiteral(" sec"),
-                         TLog::Info);
-        emit StartFinished();
-        if (!pendingParams_.isEmpty()) {
-            const QString early = pendingParams_;
-            pendingParams_.clear();
-            if (early != text)
-                OI_MemoForParams->setPlainText(early);
-        }
-    }
 }
 
 // ---- Panes --------------------------------------------------------------------------
@@ -773,14 +728,14 @@ void THlavni::SetProjectGroupVisible(bool visible)
 {
     ProjectGroup_Panel->setVisible(visible);
     Action("Menu_Zobrazit_SeznamProjektu")->setChecked(visible);
-    settings_->WriteBool(kGeneral, QStringLiteral("ShowProjectGroup"), visible);
+    Settings().WriteBool(kGeneral, QStringLiteral("ShowProjectGroup"), visible);
 }
 
 void THlavni::SetLogVisible(bool visible)
 {
     LOG_PageControl->setVisible(visible);
     Action("Menu_Zobrazit_LOG")->setChecked(visible);
-    settings_->WriteBool(kGeneral, QStringLiteral("ShowLOG"), visible);
+    Settings().WriteBool(kGeneral, QStringLiteral("ShowLOG"), visible);
 }
 
 void THlavni::SaveLogPane(bool trace)
@@ -797,31 +752,25 @@ void THlavni::SaveLogPane(bool trace)
         bytes += platform::cp1250::encode(line) + "\r\n";
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        log_->AddMessage(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze zapsat."), TLog::Error);
+        error(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze zapsat."));
 }
 
 // ---- End ------------------------------------------------------------------------------
 
-bool THlavni::AskSaveChanges()
-{
-    return askSaveChanges_ ? askSaveChanges_() : true;
-}
-
 bool THlavni::FormCloseQuery()
 {
+    TTimer &periodQuery = session_.Devices().COM_PeriodQuery;
     // 1.
     if (!AskSaveChanges()) {
         // 2.
-        COM_PeriodQuery->Tag = 0;
-        COM_PeriodQuery->Start();
+        periodQuery.Tag = 0;
+        periodQuery.Start();
         return false;
     }
     // 3. Each step acts only on what exists; nothing stops the end.
     closing_ = true;
     try {
-        // The debugger is told to close, and the channel closed, by their owners once they exist.
-        COM_PeriodQuery->Tag = 1;
-        COM_PeriodQuery->Stop();
+        session_.Close();
         GetJUXDebug().SetActive(false);
         FreeOutsideLibraries();
     } catch (...) {
@@ -837,8 +786,10 @@ void THlavni::Konec1Click()
 
 void THlavni::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
+    if (closing_ || FormCloseQuery())
         event->accept();
     else
         event->ignore();
 }
+
+} // namespace zambor

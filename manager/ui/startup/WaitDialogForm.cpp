@@ -1,4 +1,4 @@
-#include "manager/ui/WaitDialogForm.h"
+#include "manager/ui/startup/WaitDialogForm.h"
 
 #include <QGuiApplication>
 #include <QScreen>

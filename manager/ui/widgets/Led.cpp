@@ -1,4 +1,4 @@
-#include "manager/ui/Led.h"
+#include "manager/ui/widgets/Led.h"
 
 #include <QMouseEvent>
 #include <QPainter>
