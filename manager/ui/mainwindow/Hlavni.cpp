@@ -13,6 +13,7 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/text/Cp1250.h"
 #include "shared/debug/Debug.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/singleinstance/SingleInstance.h"
 #include "shared/util/VersionInfoValue.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -740,12 +740,13 @@ void THlavni::SetLogVisible(bool visible)
 
 void THlavni::SaveLogPane(bool trace)
 {
-    const QString file = QFileDialog::getSaveFileName(
-        this, trace ? QStringLiteral("Uložit LOG komunikace ...") : QStringLiteral("Uložit LOG aplikace ..."), QString(),
-        QStringLiteral("Rich Text File (*.RTF)"));
-    if (file.isEmpty())
+    CzFileDialogOptions options;
+    options.title = trace ? QStringLiteral("Uložit LOG komunikace ...") : QStringLiteral("Uložit LOG aplikace ...");
+    options.filter = QStringLiteral("Rich Text File (*.RTF)");
+    options.defaultExtension = QStringLiteral("RTF");
+    const QString path = CzSaveFileName(options);
+    if (path.isEmpty())
         return;
-    const QString path = file.contains(QLatin1Char('.')) ? file : file + QStringLiteral(".RTF");
     QByteArray bytes;
     for (const QString &line : (trace ? comPane_ : appPane_)->Lines())
         bytes += platform::cp1250::encode(line) + "\r\n";
