@@ -107,6 +107,9 @@ THlavni::~THlavni()
     if (context_.guard)
         context_.guard->RegisterReceiver(nullptr);
     // The core outlives the window: nothing of it may call back into it.
+    for (TTaskWindowHost *host : {&session_.Devices().Vonta3().WindowHost(), &session_.Devices().Qox01().WindowHost(),
+                                  &session_.Devices().Mobr3().WindowHost()})
+        host->SetParent(nullptr);
     session_.SetDeviceView(nullptr);
     session_.SetChannelIndicator(nullptr);
     session_.SetDebuggerPlcView(nullptr);
@@ -563,6 +566,10 @@ void THlavni::FormCreate()
     session_.SetDebuggerPlcView(this);
     session_.SetStatusUpdate([this] { UpdateDeviceStatus(); });
     session_.Devices().PeriodQuerySwitch = [this] { return PeriodQuery_CB->isChecked(); };
+    // The device tasks' windows stay above the main window.
+    for (TTaskWindowHost *host : {&session_.Devices().Vonta3().WindowHost(), &session_.Devices().Qox01().WindowHost(),
+                                  &session_.Devices().Mobr3().WindowHost()})
+        host->SetParent(this);
     connect(ComOpenedLed, &TLed::clicked, this, &THlavni::Menu_Nastaveni_ConnectDisconnectCommExecute);
     connect(&session_, &ZamborSession::ProjectGroupChanged, this, &THlavni::ProjectGroupReplaced);
 
