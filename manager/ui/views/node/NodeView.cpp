@@ -8,7 +8,7 @@
 #include "manager/core/qox01/Qox01InfoBlock.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
 #include "manager/ui/dialogs/db/ListFrames.h"
-#include "manager/ui/views/node/FileDialog.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/util/Facts.h"
 
@@ -43,6 +43,19 @@ QString editCaption(TNodeViewKind kind)
     case TNodeViewKind::Jadro: break;
     }
     return QStringLiteral("&Editovat");
+}
+
+// The program's open or save dialog for a request of the views' rules (a
+// filter in the form "Text (*.EXT)|*.EXT").
+QString chooseFile(const TFileDialogRequest &r)
+{
+    CzFileDialogOptions o;
+    o.title = r.title;
+    o.filter = r.filter.section(QLatin1Char('|'), 0, 0);
+    o.defaultExtension = r.defaultExtension;
+    o.folder = r.folder;
+    o.fileName = r.fileName;
+    return r.save ? CzSaveFileName(o) : CzOpenFileName(o);
 }
 
 } // namespace
@@ -423,7 +436,7 @@ void TNodeView::OpenHexFileButtClick()
     if (!node)
         return;
     const QString shown = FileName->text();
-    const QString file = ExecFileDialog(this, NodeFileChoice(kind_, TDeviceType(node->Project().DeviceType()), shown,
+    const QString file = chooseFile(NodeFileChoice(kind_, TDeviceType(node->Project().DeviceType()), shown,
                                                              QFileInfo(shown).isFile(), node->Project().ProjectFolder()));
     if (file.isEmpty() || !Node())
         return;
@@ -518,8 +531,8 @@ TReadTarget TNodeView::SelectReadTargetFile(const QString &currentFile, bool ask
     const TReadTargetStep step = ReadTargetStep(answer, QFileInfo(currentFile).isFile());
     QString chosen;
     if (step == TReadTargetStep::AskNewInProject || step == TReadTargetStep::AskAny)
-        chosen = ExecFileDialog(this, ReadTargetDialog(step, titleWord, questionWord, extension,
-                                                       project->ProjectFolder(), currentFile));
+        chosen = chooseFile(ReadTargetDialog(step, titleWord, questionWord, extension, project->ProjectFolder(),
+                                             currentFile));
     return ResolveReadTarget(step, currentFile, chosen);
 }
 

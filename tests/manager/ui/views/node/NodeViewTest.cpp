@@ -272,6 +272,8 @@ TEST_F(NodeViews, ChoosingTheFile)
     ASSERT_EQ(fileDialogs.size(), 1);
     EXPECT_EQ(fileDialogs[0].title, "Otevřít soubor PLC");
     EXPECT_EQ(fileDialogs[0].fileName, dir.programFile("A/Kotelna/PLC/Stanice.HEX"));
+    EXPECT_EQ(fileDialogs[0].filter, "Soubory ve formátu Motorola HEX (*.HEX)");
+    EXPECT_EQ(fileDialogs[0].kind, CzFileDialogRequest::Open);
     EXPECT_EQ(kotelna->PLC().FileName(), "Stanice.HEX");
     fileAnswers << dir.programFile("A/Kotelna/PLC/Jiny.HEX");
     Plc()->FileNameClick();

@@ -8,7 +8,7 @@
 #include "manager/ui/ZamborForms.h"
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
-#include "manager/ui/views/node/FileDialog.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "platform/commatext/CommaText.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1250.h"
@@ -52,7 +52,7 @@ protected:
     {
         s = std::make_unique<StartedWindow>(dir, std::move(parameters));
         previousBoxes_ = SetCzDialogResponder([this](const CzDialogRequest &r) { return box(r); });
-        previousFiles_ = SetFileDialogResponder([this](const zambor::TFileDialogRequest &r) {
+        previousFiles_ = SetCzFileDialogResponder([this](const CzFileDialogRequest &r) {
             fileDialogs.append(r);
             return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
         });
@@ -69,7 +69,7 @@ protected:
     {
         if (!s)
             return;
-        SetFileDialogResponder(previousFiles_);
+        SetCzFileDialogResponder(previousFiles_);
         SetCzDialogResponder(previousBoxes_);
         s->w->SetCommConfig(nullptr);
         commConfig.reset();
@@ -155,12 +155,12 @@ protected:
     QStringList forms;
     QStringList boxes;
     QList<std::pair<QString, int>> rules;
-    QList<zambor::TFileDialogRequest> fileDialogs;
+    QList<CzFileDialogRequest> fileDialogs;
     QStringList fileAnswers;
 
 private:
     CzDialogResponder previousBoxes_;
-    TFileDialogResponder previousFiles_;
+    CzFileDialogResponder previousFiles_;
 };
 
 } // namespace kavor::test

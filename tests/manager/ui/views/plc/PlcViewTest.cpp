@@ -229,6 +229,9 @@ TEST_F(PlcView, ReadsIntoTheChosenTarget)
     fileAnswers << dir.programFile("P/jinam.HEX");
     ASSERT_TRUE(plc->VycistSoubor(true)) << s->log().join('\n').toStdString();
     EXPECT_EQ(fileDialogs.last().title, "Zadejte soubor, do kterého se má vyčíst PLC.");
+    EXPECT_EQ(fileDialogs.last().kind, CzFileDialogRequest::Save);
+    EXPECT_EQ(fileDialogs.last().defaultExtension, "HEX");
+    EXPECT_EQ(fileDialogs.last().folder, dir.programFile("P/Kotelna/PLC"));
     EXPECT_EQ(data(dir.programFile("P/jinam.HEX")), vonta.areas[4]);
     EXPECT_EQ(project->PLC().FileName(), "Stanice.HEX");
     EXPECT_NE(data(own), vonta.areas[4]);
