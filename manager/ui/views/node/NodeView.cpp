@@ -325,21 +325,21 @@ int TNodeView::rowOf(const QString &archiveName) const
 
 // ---- The frame ------------------------------------------------------------------------------
 
-QString TNodeView::SelectedArchiveName() const
+const QStandardItem *TNodeView::selectedItem(int column) const
 {
     const QModelIndexList rows = Archive_LV->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return {};
-    const QStandardItem *item = ArchiveList->item(rows.first().row(), 0);
+    return rows.isEmpty() ? nullptr : ArchiveList->item(rows.first().row(), column);
+}
+
+QString TNodeView::SelectedArchiveName() const
+{
+    const QStandardItem *item = selectedItem(0);
     return item ? item->data(ArchiveKeyRole).toString() : QString();
 }
 
 QString TNodeView::SelectedRowText(int column) const
 {
-    const QModelIndexList rows = Archive_LV->selectionModel()->selectedRows();
-    if (rows.isEmpty())
-        return {};
-    const QStandardItem *item = ArchiveList->item(rows.first().row(), column);
+    const QStandardItem *item = selectedItem(column);
     return item ? item->text() : QString();
 }
 

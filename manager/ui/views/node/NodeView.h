@@ -20,6 +20,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QStandardItem;
 class QStandardItemModel;
 class QToolButton;
 class QTreeView;
@@ -152,6 +153,7 @@ private:
     QToolButton *addButton(QAction *action, int index = -1);
     void fillArchives(TProjectNode *node);
     int rowOf(const QString &archiveName) const;
+    const QStandardItem *selectedItem(int column) const;
 
     ZamborSession &session_;
     INodeViewHost &host_;

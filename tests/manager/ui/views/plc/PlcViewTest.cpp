@@ -126,6 +126,25 @@ protected:
     TMDI_PLC *plc = nullptr;
 };
 
+// The actions follow the device as it goes and comes.
+TEST_F(PlcView, TheActionsFollowTheDevice)
+{
+    EXPECT_TRUE(plc->Vycist->isEnabled());
+    EXPECT_TRUE(plc->Vymazat->isEnabled());
+    EXPECT_TRUE(plc->LaditPLC->isEnabled());
+    s->w->Action("Menu_Nastaveni_PripojitOdpojit")->trigger();
+    ASSERT_TRUE(Eventually([&] { return !s->session->Devices().Vonta3().IsPresent(); }));
+    EXPECT_FALSE(plc->Zapsat->isEnabled());
+    EXPECT_FALSE(plc->Vycist->isEnabled());
+    EXPECT_FALSE(plc->Vymazat->isEnabled());
+    EXPECT_FALSE(plc->LaditPLC->isEnabled());
+    EXPECT_TRUE(plc->Editovat->isEnabled());
+    EXPECT_TRUE(plc->MakeArchive->isEnabled());
+    s->w->Action("Menu_Nastaveni_PripojitOdpojit")->trigger();
+    ASSERT_TRUE(Eventually([&] { return plc->Zapsat->isEnabled(); })) << s->log().join('\n').toStdString();
+    EXPECT_TRUE(plc->Vymazat->isEnabled());
+}
+
 // A write with restart stops the running PLC and starts it again; the
 // device's memory holds the file, its information block the write.
 TEST_F(PlcView, WriteWithRestartPutsTheFileIntoTheDevice)
