@@ -313,6 +313,8 @@ void TNodeView::fillArchives(TProjectNode *node)
 {
     // Filling empties the list first: the selection handler sees no row.
     node->FillArchiveList(ArchiveList);
+    // An entry with more items than the list has columns shows the list's three.
+    ArchiveList->setColumnCount(3);
 }
 
 int TNodeView::rowOf(const QString &archiveName) const
