@@ -6,6 +6,7 @@
 #include "manager/core/vonta3/Vonta3InfoBlock.h"
 #include "manager/ui/views/plc/MDI_PLC.h"
 #include "outside/common/ZamborCommon.h"
+#include "outside/mobrplc/MobrPlcRegistration.h"
 #include "shared/debuglink/DebugLink.h"
 #include "platform/commatext/CommaText.h"
 #include "platform/messages/WindowMessages.h"
@@ -13,6 +14,7 @@
 #include "tests/manager/core/vonta3transfer/SRecordText.h"
 #include "tests/manager/ui/views/node/ViewWindow.h"
 #include "tests/sim/PtyPort.h"
+#include "tests/sim/mobr3/Mobr3PeerThread.h"
 #include "tests/sim/Vonta3Device.h"
 
 #include <QAction>
@@ -401,6 +403,59 @@ TEST_F(PlcView, MissingListingOrProgram)
     plc->Editovat->trigger();
     EXPECT_EQ(boxes.last(), "Projekt: \"" + dir.programFile("P/Kotelna/PLC/Stanice.PPR")
                                 + "\" nebyl nalezen. PLC nelze editovat.");
+}
+
+// A Mobr3 project through the service transport to the simulated Mobr3:
+// the file is loaded and the PLC stopped and started once.
+class Mobr3PlcView : public kavor::test::ViewWindow {
+protected:
+    void SetUp() override
+    {
+        ViewWindow::SetUp();
+        ASSERT_TRUE(peer.IsValid());
+        dir.writeFile("Zambor.INI", "[Comm]\r\nTypZarizeni=1\r\nTypKomunikace=2\r\nPort=" + peer.SlavePath().toUtf8()
+                                        + "\r\nAdresaStanice=1\r\nCB_OpenCommAfterStartup=1\r\n");
+        // The service server as its registration leaves it.
+        QString why;
+        ASSERT_TRUE(MobrPlcRegister(&why)) << why.toStdString();
+        WriteProject({"P/Vrt/Vrt.PR3", "Vrt", 1, kavor::test::pattern(700, 3), "LISTING", {}});
+        const QString group = WriteGroup("P/Skupina.GR3", "Skupina", {"Vrt\\Vrt.PR3"});
+        Open();
+        ASSERT_TRUE(Eventually([&] { return s->session->Devices().Mobr3().IsPresent(); }))
+            << s->log().join('\n').toStdString();
+        s->w->OpenProjectGroup(group);
+        project = Group()->GetProject(0);
+        Select(PartNode(project, "PLC"));
+        plc = Tree().PlcView();
+    }
+    template <class F> auto Peer(F f) { return peer.Call(f); }
+
+    sim::Mobr3PeerThread peer{1};
+    TProject *project = nullptr;
+    TMDI_PLC *plc = nullptr;
+};
+
+TEST_F(Mobr3PlcView, WritesTheFileAndRestartsThePlc)
+{
+    EXPECT_TRUE(plc->Zapsat->isEnabled()) << s->log().join('\n').toStdString();
+    EXPECT_FALSE(plc->Vycist->isEnabled());
+    EXPECT_FALSE(plc->Vymazat->isEnabled());
+    EXPECT_TRUE(plc->LaditPLC->isEnabled());
+    Answer("Přejete si PLC zapsat \"za letu\"", CzMrNo);
+    Answer("Opravdu si přejete zapsat PLC do Mobr03 ?", CzMrYes);
+    plc->ZapsatPLC_Butt->click();
+    EXPECT_EQ(Peer([](sim::Mobr3Peer &p) { return p.loadedImage; }), kavor::test::pattern(700, 3))
+        << s->log().join('\n').toStdString();
+    ASSERT_TRUE(Eventually([&] { return Peer([](sim::Mobr3Peer &p) { return p.plcStarts; }) == 1; }));
+    EXPECT_EQ(Peer([](sim::Mobr3Peer &p) { return p.plcStops; }), 1);
+    EXPECT_TRUE(project->ListingCopied());
+    // The device's name stands in the place of its date, and no computer follows.
+    const QStringList asked = boxes.filter("Opravdu si přejete zapsat");
+    ASSERT_EQ(asked.size(), 1);
+    const QString name = s->session->Devices().Mobr3().Informations().DeviceName;
+    EXPECT_TRUE(asked[0].contains("Stávající verze v Mobr03 - \"" + name + "\":\r\n    " + name + ", \r\n"))
+        << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains("UPOZORNĚNÍ"));
 }
 
 } // namespace
