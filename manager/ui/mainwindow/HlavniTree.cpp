@@ -200,8 +200,10 @@ void THlavniTree::LoadViews(TProject &project)
 
 void THlavniTree::RerunNodeSelectionHandlers()
 {
-    for (TNodeView *view : NodeViews())
-        view->Archive_LVSelectItem();
+    // The GSM view follows the device at its next selection.
+    for (const QString &name : {ViewNames::Jadro, ViewNames::Cfg, ViewNames::PLC, ViewNames::BckData})
+        if (TNodeView *view = router_.ViewAs<TNodeView>(name))
+            view->Archive_LVSelectItem();
 }
 
 bool THlavniTree::SelectProjectPlc(const QString &projectName)
