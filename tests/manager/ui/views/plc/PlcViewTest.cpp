@@ -46,9 +46,7 @@ protected:
         const QString group = WriteGroup("P/Skupina.GR3", "Skupina", {"Kotelna\\Kotelna.PR3"});
         WriteStandIn();
         Open();
-        int identified = 0;
-        QObject::connect(&s->session->Devices(), &TDevices::DeviceChangeFinished, [&](bool ok) { identified += ok; });
-        ASSERT_TRUE(Eventually([&] { return identified > 0 || s->session->Devices().Vonta3().IsPresent(); }))
+        ASSERT_TRUE(Eventually([&] { return s->session->Devices().Vonta3().IsPresent(); }))
             << s->log().join('\n').toStdString();
         ASSERT_TRUE(Eventually([&] { return !s->session->Devices().IdentifyingDevice(); }));
         s->w->OpenProjectGroup(group);
