@@ -22,6 +22,7 @@ void TReplyGatherer::Append(const QByteArray &chunk)
     if (chunk.isEmpty())
         return;
     buffer_.append(chunk);
+    waited_ = false;
     if (buffer_.size() >= MaxBufferSize) {
         // Handed on from the event loop, not from inside the receive event;
         // the buffer itself is free again at once.
@@ -55,6 +56,7 @@ void TReplyGatherer::HandBack(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     buffer_.append(bytes);
+    waited_ = false;
     timer_.SetInterval(CompleteIntervalMs);
     timer_.Restart();
 }
@@ -63,22 +65,23 @@ void TReplyGatherer::Expire()
 {
     timer_.Stop();
     timer_.SetInterval(ConfiguredInterval());
-    bool first = true;
     while (!buffer_.isEmpty()) {
-        const int length = CompleteFrameLength(buffer_);
+        const TFrameSplit split = SplitDelimitedFrame(buffer_);
+        if (split == TFrameSplit::Wait && !waited_) {
+            // The frames behind the first may still be arriving: one more wait.
+            waited_ = true;
+            timer_.Restart();
+            return;
+        }
+        waited_ = false;
         QByteArray frame;
-        if (length > 0 && length < buffer_.size() && DelimitedFrameIntact(buffer_)) {
+        if (split == TFrameSplit::Split) {
+            const int length = CompleteFrameLength(buffer_);
             frame = buffer_.left(length);
             buffer_.remove(0, length);
-        } else if (length > 0 || first) {
-            frame = buffer_;
-            buffer_.clear();
         } else {
-            break; // the start of the next frame: wait for the rest of it
+            frame.swap(buffer_);
         }
-        first = false;
         deliver(frame);
     }
-    if (!buffer_.isEmpty())
-        timer_.Restart();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The one receive buffer of the device channel and its receive time-out.
 // Chunks from the serial port are appended and tested for completion; the
-// time-out hands the gathered frames on: exactly one frame when its length is
-// known and its check byte fits, the rest kept for the next one.
+// time-out hands the gathered bytes on: frames one by one when their length
+// fields delimit them, each with a fitting check byte and nothing but whole
+// frames of its kind behind it (merged replies), else the whole buffer as
+// one string. While the last of merged frames is still arriving, the
+// time-out waits once more.
 #include "manager/core/link/Timer.h"
 
 #include <QByteArray>
@@ -59,6 +62,7 @@ private:
 
     QByteArray buffer_;
     QList<QByteArray> overflow_;
+    bool waited_ = false; // the last expiry waited for the rest of merged frames
     TTimer timer_;
     IntervalSource intervalSource_;
 };

@@ -1,8 +1,7 @@
 #pragma once
 // What the QOX01 model and its tasks need of the device channel beyond the
 // common requests: the reply time-out (the kernel erase waits longer) and
-// the hold while the device talks to its hybrid heads. Releasing the hold
-// sends the waiting head again when no reply timer would.
+// the hold while the device talks to its hybrid heads.
 #include "manager/core/vonta3/Vonta3Channel.h"
 
 class IQox01Channel : public IVonta3Channel {

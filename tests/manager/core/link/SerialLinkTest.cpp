@@ -1,5 +1,6 @@
 // The serial transport and the receive buffer, end to end through a real
 // pseudo-terminal against the simulated devices.
+#include "manager/core/link/DeviceFrames.h"
 #include "manager/core/link/ReplyGatherer.h"
 #include "manager/core/link/SendData.h"
 #include "manager/core/link/SerialLink.h"
@@ -11,6 +12,7 @@
 #include "tests/sim/Vonta3Device.h"
 
 #include <QSignalSpy>
+#include <utility>
 
 namespace {
 
@@ -31,7 +33,11 @@ protected:
         gatherer.SetIntervalSource([this] { return rcvTimeoutMs; });
         channel.SetReplyTimeout(2000); // never a repeat while a reply is on its way
         QObject::connect(&channel, &TSendData::OnReply, &channel,
-                         [this](quint8 k, const QByteArray &p) { replies.append({k, p}); });
+                         [this](quint8 k, const QByteArray &p) {
+                             replies.append({k, p});
+                             if (onReply)
+                                 onReply();
+                         });
         QObject::connect(&channel, &TSendData::OnConnectionLost, &channel, [this] { ++lost; });
     }
 
@@ -75,6 +81,7 @@ protected:
     RecordingIndicator indicator;
     TSendData channel{{&port, nullptr, nullptr}, &log, &gatherer, &indicator};
     QList<Reply> replies;
+    std::function<void()> onReply;
     int lost = 0;
     QStringList errorBoxes;
 };
@@ -209,6 +216,149 @@ TEST_F(SerialLink, MissingPortCannotBeOpened)
     EXPECT_FALSE(indicator.led);
 }
 
+// What the device sends while requests wait, and what must go out next. The
+// device answers nothing by itself here; each case writes its bytes through
+// the pseudo-terminal at one moment: as the answer to the head, before the
+// head has gone out (the requests are queued while the bytes are being
+// received), or across the give-up of a head that the device answers too
+// late. Every case ends with the next request on the wire, sent at once or,
+// where the head is still waiting for its answer, at its reply time-out; the
+// channel then answers a fresh request, and nothing but genuine payloads is
+// delivered.
+TEST_F(SerialLink, EveryReceptionEndsWithTheNextRequestOnTheWire)
+{
+    enum When { AnswerToHead, BeforeTheHeadGoesOut, AcrossTheGiveUp };
+    using Bytes = std::function<QByteArray(const sim::Request &head)>;
+    struct Case {
+        const char *name;
+        TDeviceType family;
+        TFrameKind kind;
+        QList<QByteArray> queue;
+        When when;
+        Bytes bytes;
+        QByteArray next; // the request that goes out next
+        bool atOnce;     // before any reply time-out
+        QList<QByteArray> delivered;
+        QByteArray queuedOnReply = {}; // queued by the handler of the first reply
+    };
+    const QByteArray s = QByteArray("s\x02", 2), g = QByteArray("g\x01\x02\x03\x04", 5);
+    auto E = [](const QByteArray &p) { return sim::ServiceReply(p); };
+    auto F = [](quint8 seq, const QByteArray &p) { return sim::Qox01Frame(seq, p); };
+    const QByteArray idn("\x80\x61\x01" "A\0B\0C\0D\0E\0\xFF", 14);
+    const QByteArray identify("\x80\x60\xFF", 3), info("\x80\x70\xFF", 3);
+    const Case cases[] = {
+        {"service reply twice, another letter behind", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"s", "g"},
+         AnswerToHead, [&](const sim::Request &) { return E(s) + E(s); }, "g", true, {s}},
+        {"service reply twice, another letter queued on the reply", TDeviceType::Vonta3, TFrameKind::ServiceFrame,
+         {"s"}, AnswerToHead, [&](const sim::Request &) { return E(s) + E(s); }, "g", true, {s}, "g"},
+        {"service reply twice, the same letter behind", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"s", "se"},
+         AnswerToHead, [&](const sim::Request &) { return E(s) + E(s); }, "se", true, {s}},
+        {"datagram reply twice", TDeviceType::Vonta3, TFrameKind::PlcDatagram, {"a", "b"}, AnswerToHead,
+         [](const sim::Request &h) { return sim::DatagramReply(1, h.sequence, "ok") + sim::DatagramReply(1, h.sequence, "ok"); },
+         "b", true, {"ok"}},
+        {"qox01 reply twice, the next queued on the reply", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify},
+         AnswerToHead, [&](const sim::Request &h) { return F(h.sequence, idn) + F(h.sequence, idn); }, info, true,
+         {idn}, info},
+        {"qox01 reply three times", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify, info}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn).repeated(3); }, info, true, {idn}},
+        {"reply and a damaged frame", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn) + sim::Corrupt(F(h.sequence, idn)); }, info, true,
+         {idn}, info},
+        {"reply and an unasked frame", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn) + F(0, "\xFE"); }, info, true, {idn, "\xFE"}, info},
+        {"reply and a reply to nothing", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify, info}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn) + F(quint8(h.sequence + 7), "x"); }, info, true,
+         {idn}},
+        {"reply and an error record", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"s"}, AnswerToHead,
+         [&](const sim::Request &) { return E(s) + E("n\x15"); }, "g", true, {s, "n\x15"}, "g"},
+        {"reply with noise behind it: repeated at its time-out", TDeviceType::QOX01, TFrameKind::Qox01Frame,
+         {identify, info}, AnswerToHead, [&](const sim::Request &h) { return F(h.sequence, idn) + "\x01\x02"; },
+         identify, false, {}},
+        {"unasked frame", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return F(0, "\xFE"); }, identify, true, {"\xFE"}},
+        {"damaged frame", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return sim::Corrupt(F(0, "\xFE")); }, identify, true, {}},
+        {"reply to nothing", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return F(9, idn); }, identify, true, {}},
+        {"service reply before its request went out", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"g", "s"},
+         BeforeTheHeadGoesOut, [&](const sim::Request &) { return E(g); }, "g", true, {}},
+        {"error record", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"g"}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return E("n\x15"); }, "g", true, {"n\x15"}},
+        {"noise without a length", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"g"}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return QByteArray("\x01\x02\x03\x04", 4); }, "g", true, {}},
+        {"late service reply", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"s", "g"}, AcrossTheGiveUp,
+         [&](const sim::Request &) { return E(s); }, "g", true, {}},
+        {"late qox01 reply", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify, info}, AcrossTheGiveUp,
+         [&](const sim::Request &h) { return F(h.sequence, idn); }, info, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        replies.clear();
+        tracePane.Clear();
+        indicator.timeouts = 0;
+        channel.SetReplyTimeout(c.when == AcrossTheGiveUp ? 100 : 1000);
+        Open(c.family);
+        device->faults().lost = true;
+        const int headTries = c.when == AcrossTheGiveUp ? TSendData::DefaultMaxTries : 1;
+        QByteArray written;
+        if (c.when == BeforeTheHeadGoesOut) {
+            // The first bytes are in the receive buffer when the requests are queued.
+            written = c.bytes({});
+            device->WriteRaw(written.left(2));
+            ASSERT_TRUE(WaitUntil([&] { return !gatherer.IsEmpty(); }));
+        }
+        bool queuedOnReply = false;
+        onReply = [&] {
+            if (!c.queuedOnReply.isEmpty() && !std::exchange(queuedOnReply, true))
+                channel.Enqueue(c.kind, c.queuedOnReply);
+        };
+        for (const QByteArray &p : c.queue)
+            ASSERT_TRUE(channel.Enqueue(c.kind, p));
+        if (c.when == BeforeTheHeadGoesOut) {
+            EXPECT_EQ(device->RequestCount(), 0) << "nothing goes out during a reception";
+            device->WriteRaw(written.mid(2));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return device->RequestCount() == headTries; }));
+            written = c.bytes(device->Received().first());
+            if (c.when == AcrossTheGiveUp) {
+                // Part of the answer before the last try has run out, the rest after.
+                device->WriteRaw(written.left(3));
+                ASSERT_TRUE(WaitUntil([&] { return lost == 1; }));
+                device->WriteRaw(written.mid(3));
+            } else {
+                device->WriteRaw(written);
+            }
+        }
+        const int timeoutsBefore = indicator.timeouts;
+        const int before = c.when == BeforeTheHeadGoesOut ? 0 : headTries;
+        ASSERT_TRUE(WaitUntil([&] { return device->RequestCount() > before; }, 8000)) << "the channel stalled";
+        const sim::Request sent = device->Received()[before];
+        EXPECT_EQ(sent.payload, c.next);
+        EXPECT_EQ(indicator.timeouts == timeoutsBefore, c.atOnce) << indicator.timeouts - timeoutsBefore;
+        QList<QByteArray> delivered;
+        for (const Reply &r : replies)
+            delivered.append(r.payload);
+        EXPECT_EQ(delivered, c.delivered);
+        EXPECT_TRUE(gatherer.IsEmpty());
+
+        // The channel keeps sending: what is queued is answered.
+        onReply = nullptr;
+        device->faults().lost = false;
+        channel.SetReplyTimeout(100); // what went out unanswered is repeated soon
+        replies.clear();
+        ASSERT_TRUE(WaitUntil([&] { return channel.IsIdle(); }, 8000));
+        const QByteArray fresh = c.family == TDeviceType::QOX01 ? QByteArray("\x80\x60\xFF", 3) : QByteArray("e");
+        ASSERT_TRUE(channel.Enqueue(c.family == TDeviceType::QOX01 ? TFrameKind::Qox01Frame : TFrameKind::ServiceFrame,
+                                    fresh));
+        ASSERT_TRUE(WaitUntil([&] { return !replies.isEmpty() && channel.IsIdle(); }));
+        if (c.family == TDeviceType::QOX01)
+            EXPECT_EQ(replies.last().payload, qox.Handle(fresh));
+        else
+            EXPECT_EQ(replies.last().payload, vonta.ServicePayload(fresh));
+        channel.SetChannel(c.family, TCommType::Serial, false);
+    }
+}
+
 TEST(SerialLinkNames, ComNamesMapToDevices)
 {
     EXPECT_EQ(TSerialLink::DefaultDevicePath(QStringLiteral("COM1")), QStringLiteral("/dev/ttyS1"));
@@ -265,15 +415,41 @@ TEST_F(Gatherer, FramesAreSplitAndTheRestIsKept)
 {
     const QByteArray a = sim::ServiceReply("s\x02");
     const QByteArray b = sim::ServiceReply("g\x01\x02\x03\x04");
-    gatherer.Append(a + b + b.left(2));
+    gatherer.Append(a + b);
     gatherer.Expire();
     EXPECT_EQ(frames, (QList<QByteArray>{a, b}));
-    EXPECT_EQ(gatherer.Buffer(), b.left(2)); // the start of the next frame waits for its rest
+    EXPECT_TRUE(gatherer.IsEmpty());
+    // Merged frames whose last one is still arriving wait for its rest.
+    frames.clear();
+    gatherer.Append(a + b + b.left(2));
+    gatherer.Expire();
+    EXPECT_TRUE(frames.isEmpty());
+    EXPECT_EQ(gatherer.Buffer(), a + b + b.left(2));
     EXPECT_TRUE(gatherer.RcvTimeOut().IsActive());
     gatherer.Append(b.mid(2));
     gatherer.Expire();
-    EXPECT_EQ(frames.last(), b);
+    EXPECT_EQ(frames, (QList<QByteArray>{a, b, b}));
     EXPECT_TRUE(gatherer.IsEmpty());
+    // When the rest never comes, the next time-out hands everything on as
+    // one string: nothing is taken apart on a guess.
+    frames.clear();
+    gatherer.Append(a + b.left(2));
+    gatherer.Expire();
+    EXPECT_TRUE(frames.isEmpty());
+    gatherer.Expire();
+    EXPECT_EQ(frames, QList<QByteArray>{a + b.left(2)});
+    EXPECT_TRUE(gatherer.IsEmpty());
+    // A frame whose length byte was damaged to a smaller value, its cut
+    // check byte fitting by chance: never handed on cut short.
+    frames.clear();
+    const QByteArray payload = QByteArray("ab") + char(0x45 ^ 0x02 ^ 0x02 ^ 'a' ^ 'b') + "def";
+    QByteArray damaged = sim::ServiceReply(payload);
+    damaged[2] = 2; // 6 on the line
+    ASSERT_TRUE(DelimitedFrameIntact(damaged));
+    gatherer.Append(damaged);
+    gatherer.Expire();
+    EXPECT_EQ(frames, QList<QByteArray>{damaged});
+    EXPECT_FALSE(CheckReplyE(damaged).has_value());
     // A delimited frame that fails its check: everything goes on as one string.
     frames.clear();
     gatherer.Append(sim::Corrupt(a) + b);
