@@ -204,6 +204,69 @@ TEST_F(SerialLink, SilenceMidFrameIsDeliveredAtTheTimeoutAndRejected)
     EXPECT_EQ(lost, 0);
 }
 
+// A reply whose length field is damaged on the line to a smaller value, the
+// byte it then points to fitting as the check by chance: it is rejected and
+// the repeat brings the whole payload; no cut payload is ever delivered.
+TEST_F(SerialLink, DamagedLengthIsRejectedAndTheRepeatIsAnswered)
+{
+    struct Case {
+        const char *name;
+        TDeviceType family;
+        TFrameKind kind;
+        int header; // bytes before the payload
+        bool xorCheck;
+    } cases[] = {
+        {"service reply", TDeviceType::Vonta3, TFrameKind::ServiceFrame, 3, true},
+        {"datagram reply", TDeviceType::Vonta3, TFrameKind::PlcDatagram, 7, false},
+        {"qox01 reply", TDeviceType::QOX01, TFrameKind::Qox01Frame, 4, false},
+    };
+    constexpr int cut = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        replies.clear();
+        tracePane.Clear();
+        channel.SetReplyTimeout(500);
+        Open(c.family);
+        // The payload's byte at `cut` is what the frame cut there needs as its check.
+        quint8 sequence = 0;
+        auto payloadFor = [&](const QByteArray &request) {
+            QByteArray p = c.kind == TFrameKind::ServiceFrame ? request.left(1) + "1234567" : QByteArray("12345678");
+            const QByteArray frame = c.kind == TFrameKind::ServiceFrame ? sim::ServiceReply(p)
+                : c.kind == TFrameKind::PlcDatagram                     ? sim::DatagramReply(1, sequence, p)
+                                                                        : sim::Qox01Frame(sequence, p);
+            QByteArray damaged = frame;
+            if (c.header == 3)
+                damaged[2] = char(cut);
+            else
+                damaged[c.header - 1] = char(cut);
+            const QByteArray body = damaged.left(c.header + cut);
+            p[cut] = char(c.xorCheck ? XorSum(body) : ByteSum(body));
+            return p;
+        };
+        QByteArray expected;
+        if (c.family == TDeviceType::QOX01)
+            qox.SetHandler([&](const QByteArray &r) { return expected = payloadFor(r); });
+        else if (c.kind == TFrameKind::PlcDatagram)
+            vonta.SetDatagramHandler([&](const QByteArray &r) { return expected = payloadFor(r); });
+        else
+            vonta.SetRecord('X', payloadFor("X"));
+        device->faults().nextReplyLength = cut;
+        ASSERT_TRUE(channel.Enqueue(c.kind, "X"));
+        sequence = c.family == TDeviceType::QOX01 ? channel.Qox01Sequence() : channel.PlcSequence();
+        if (c.kind == TFrameKind::ServiceFrame)
+            expected = payloadFor("X");
+        ASSERT_TRUE(WaitUntil([&] { return !replies.isEmpty(); }));
+        EXPECT_EQ(replies.size(), 1);
+        EXPECT_EQ(replies[0].payload.toHex().toStdString(), expected.toHex().toStdString());
+        EXPECT_EQ(TraceCount(kRejected), 1);
+        EXPECT_EQ(device->RequestCount(), 2);
+        EXPECT_EQ(lost, 0);
+    }
+    qox.SetHandler({});
+    vonta.SetDatagramHandler([](const QByteArray &p) { return p; });
+    vonta.ClearRecord('X');
+}
+
 TEST_F(SerialLink, MissingPortCannotBeOpened)
 {
     port.SetPortName(QStringLiteral("/nonexistent/ttyZ9"));
