@@ -259,7 +259,8 @@ bool TSendData::Enqueue(quint8 kind, const QByteArray &payload)
     for (const Request &r : pending_)
         if (r.frame == frame)
             return false;
-    pending_.append({frame, nextId_++});
+    lastQueued_ = nextId_++;
+    pending_.append({frame, lastQueued_});
     // Only a frame that this call added starts the transmission.
     if (pending_.size() == 1)
         SendNext();
@@ -421,6 +422,11 @@ void TSendData::SetHeld(bool held)
     held_ = held;
     if (!held)
         keepSending();
+}
+
+bool TSendData::IsWaiting(quint64 ticket) const
+{
+    return std::any_of(pending_.begin(), pending_.end(), [ticket](const Request &r) { return r.id == ticket; });
 }
 
 void TSendData::Clear()

@@ -84,6 +84,10 @@ public:
 
     void Clear();
     bool IsIdle() const { return pending_.isEmpty(); }
+    // The ticket of the request that the last successful Enqueue queued (0
+    // before any), and whether that request still waits in the list.
+    quint64 LastQueued() const { return lastQueued_; }
+    bool IsWaiting(quint64 ticket) const;
     // Removes the head without a reply; the next one goes out when the reply
     // being handled has been, or at the reply time-out.
     void DropHead();
@@ -165,6 +169,7 @@ private:
 
     QList<Request> pending_;
     quint64 nextId_ = 1;
+    quint64 lastQueued_ = 0;
     quint64 transmitCount_ = 0;
     quint8 maxTries_ = DefaultMaxTries;
     quint8 tries_ = 0;

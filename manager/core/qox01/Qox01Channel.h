@@ -9,6 +9,10 @@ public:
     virtual void SetReplyTimeout(int ms) = 0;
     virtual bool IsHeld() const = 0;
     virtual void SetHeld(bool held) = 0;
+    // The ticket of the request that the last successful Enqueue queued,
+    // and whether that request still waits for its answer.
+    virtual quint64 LastQueued() const = 0;
+    virtual bool IsWaiting(quint64 ticket) const = 0;
 };
 
 class TQox01SendDataChannel : public IQox01Channel {
@@ -26,6 +30,8 @@ public:
     void SetReplyTimeout(int ms) override;
     bool IsHeld() const override;
     void SetHeld(bool held) override;
+    quint64 LastQueued() const override { return channel_ ? channel_->LastQueued() : 0; }
+    bool IsWaiting(quint64 ticket) const override { return channel_ && channel_->IsWaiting(ticket); }
 
 private:
     QPointer<TSendData> channel_;
