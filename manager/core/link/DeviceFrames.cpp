@@ -165,8 +165,8 @@ QByteArray PelvakHeader(quint32 node, quint32 stationAddress, quint32 deviceCode
 {
     QByteArray h;
     h.reserve(PelvakHeaderSize);
-    appendLittle32(h, node);
-    appendLittle32(h, stationAddress);
+    appendLittle32(h, node & 0xFF);
+    appendLittle32(h, stationAddress & 0xFF);
     appendLittle32(h, deviceCode);
     return h;
 }

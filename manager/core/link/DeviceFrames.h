@@ -58,7 +58,8 @@ QByteArray FrameAB(quint8 address, quint8 type, quint8 sequence, const QByteArra
 QByteArray FrameF(quint8 sequence, const QByteArray &payload);
 
 // The 12 bytes in front of every packet sent through the communication
-// server: node, station address and device code, each 32-bit little-endian.
+// server: node, station address and device code, each 32-bit little-endian;
+// of the node and the station address only the low byte is filled.
 QByteArray PelvakHeader(quint32 node, quint32 stationAddress, quint32 deviceCode);
 
 // Reply checkers: the payload of an accepted reply (possibly empty), none

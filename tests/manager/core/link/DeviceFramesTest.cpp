@@ -32,7 +32,8 @@ TEST(DeviceFrames, BuildersGiveTheDocumentedBytes)
         {"qox01 empty", FrameF(1, {}), H("4601000047")},
         {"qox01 status", FrameF(5, H("8060ff")), H("46050003 8060ff 2d")},
         {"pelvak header node 1", PelvakHeader(1, 1, PelvakDeviceVonta3), H("010000000100000005000000")},
-        {"pelvak header node 300", PelvakHeader(300, 1, PelvakDeviceMobr3), H("2c0100000100000001000000")},
+        {"pelvak header node 300: its low byte", PelvakHeader(300, 1, PelvakDeviceMobr3), H("2c0000000100000001000000")},
+        {"pelvak header node 65535, station 255", PelvakHeader(65535, 255, PelvakDeviceVonta3), H("ff000000ff00000005000000")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(hex(c.built), hex(c.expected)) << c.name;
