@@ -362,8 +362,10 @@ void TSendData::HandleReply(const QByteArray &bytes)
         passes = payload && !payload->isEmpty() && at(*payload, 0) == 'n';
         break;
     case TDeviceType::Mobr3:
-        if (comm_ == TCommType::Serial)
+        if (comm_ == TCommType::Serial) {
+            keepSending(); // ignored, but what waits behind it still goes out
             return;
+        }
         kind = quint8(TFrameKind::Mobr3);
         payload = bytes;
         matched = !head.isEmpty();

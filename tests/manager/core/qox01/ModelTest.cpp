@@ -436,6 +436,25 @@ TEST_F(Qox01Ops, AreaTransfersOnAnAbsentDevice)
     EXPECT_EQ(q().Area().ReadArea(5), QByteArray("zaloha"));
 }
 
+// The device answers the last try of a page request only after the channel
+// has given it up: the read ends with the lost connection, the late reply
+// answers nothing, and the device is found again and read.
+TEST_F(Qox01Ops, ReplyLateAfterTheLastTry)
+{
+    qox.areas[5] = QByteArray(200, 'L');
+    onWindow = [&](TTaskWaitWindow *) {
+        qox.faults().silentRequests = TSendData::DefaultMaxTries - 1;
+        qox.faults().nextReplyDelayMs = ReplyTimeoutMs + 200;
+    };
+    EXPECT_TRUE(q().Area().ReadArea(5).isEmpty());
+    onWindow = nullptr;
+    EXPECT_TRUE(Logged("Nastala chyba při čtení: ZÁLOHOVANÝCH DAT"));
+    EXPECT_TRUE(view.calls.contains("CloseDeviceForms")) << "the device was declared lost";
+    ASSERT_TRUE(Eventually([&] { return q().IsPresent() && !devices.IdentifyingDevice(); }, 20000));
+    EXPECT_EQ(q().Area().ReadArea(5), qox.areas[5]);
+    EXPECT_EQ(devices.Channel().MaxTries(), TSendData::DefaultMaxTries);
+}
+
 // A device that answers every request but never the area's: the transfer
 // ends at its deadline with its error, and the channel goes on.
 TEST_F(Qox01Ops, AreaTransferEndsAtItsDeadline)
