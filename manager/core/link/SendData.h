@@ -159,7 +159,6 @@ private:
     void hint(const QString &first, const QString &second);
     void led(bool on);
     quint8 datagramAddress() const;
-    quint64 headId() const { return pending_.isEmpty() ? 0 : pending_.first().id; }
     void connectTransport(ITransport *t);
 
     TTransports transports_;
