@@ -6,17 +6,16 @@
 // ends at once on a device that is absent, when the device is lost, and at
 // its deadline: the channel's give-up time without an answer that takes it
 // further (the hold for the hybrid heads does not count).
-#include "manager/core/dialogs/TaskWaitWindow.h"
+#include "manager/core/tasks/TaskWindows.h"
 
 #include <QByteArray>
-#include <QPointer>
+#include <optional>
 #include <QString>
 #include <QTimer>
 #include <functional>
 
 class IQox01Channel;
 class TLog;
-class TTaskWindowHost;
 
 // (sum of the bytes + 0x55) modulo 256.
 quint8 Qox01CheckByte(const QByteArray &data);
@@ -43,8 +42,8 @@ public:
     TQox01Area(IQox01Channel &channel, TTaskWindowHost &host, TLog *log);
     ~TQox01Area();
 
-    // The data bytes; empty on failure.
-    QByteArray ReadArea(int area);
+    // The data bytes (empty for an empty area); nothing on failure.
+    std::optional<QByteArray> ReadArea(int area);
     bool WriteArea(int area, const QByteArray &data);
     bool ClearArea(int area);
     // Erases areas 2, 3, 4 and 5 in this order; stops at the first failure.
@@ -70,7 +69,7 @@ private:
     IQox01Channel &channel_;
     TTaskWindowHost &host_;
     TLog *log_;
-    QPointer<TTaskWaitWindow> window_;
+    ITaskWaitWindow *window_ = nullptr;
     bool busy_ = false;
     Mode mode_ = Mode::Idle;
     int area_ = 0;
