@@ -9,6 +9,9 @@ TReplyGatherer::TReplyGatherer(TLog *log, QObject *parent)
     : QObject(parent), log_(log), timer_(FirstIntervalMs, this)
 {
     connect(&timer_, &TTimer::Timeout, this, &TReplyGatherer::Expire);
+    readyTimer_.setSingleShot(true);
+    readyTimer_.setInterval(0);
+    connect(&readyTimer_, &QTimer::timeout, this, &TReplyGatherer::deliverReady);
 }
 
 int TReplyGatherer::ConfiguredInterval() const
@@ -40,8 +43,22 @@ void TReplyGatherer::Append(const QByteArray &chunk)
 
 void TReplyGatherer::FlushOverflow()
 {
-    while (!overflow_.isEmpty())
-        deliver(overflow_.takeFirst());
+    ready_.append(overflow_);
+    overflow_.clear();
+    deliverReady();
+}
+
+void TReplyGatherer::deliverReady()
+{
+    while (!ready_.isEmpty()) {
+        const QByteArray frame = ready_.takeFirst();
+        // Should the handling of this frame wait in a nested event loop, the
+        // frames behind it are delivered from there, in their order.
+        if (!ready_.isEmpty())
+            readyTimer_.start();
+        deliver(frame);
+    }
+    readyTimer_.stop();
 }
 
 void TReplyGatherer::deliver(const QByteArray &frame)
@@ -71,17 +88,17 @@ void TReplyGatherer::Expire()
             // The frames behind the first may still be arriving: one more wait.
             waited_ = true;
             timer_.Restart();
-            return;
+            break;
         }
         waited_ = false;
-        QByteArray frame;
         if (split == TFrameSplit::Split) {
             const int length = CompleteFrameLength(buffer_);
-            frame = buffer_.left(length);
+            ready_.append(buffer_.left(length));
             buffer_.remove(0, length);
         } else {
-            frame.swap(buffer_);
+            ready_.append(buffer_);
+            buffer_.clear();
         }
-        deliver(frame);
     }
+    deliverReady();
 }

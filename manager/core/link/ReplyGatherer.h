@@ -5,12 +5,14 @@
 // fields delimit them, each with a fitting check byte and nothing but whole
 // frames of its kind behind it (merged replies), else the whole buffer as
 // one string. While the last of merged frames is still arriving, the
-// time-out waits once more.
+// time-out waits once more. Merged frames are handed on one after the other
+// also when the handling of one waits in a nested event loop.
 #include "manager/core/link/Timer.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 class TLog;
@@ -43,7 +45,8 @@ public:
     // delivered 1 ms later as if they had come from the serial port.
     void HandBack(const QByteArray &bytes);
 
-    bool IsEmpty() const { return buffer_.isEmpty(); }
+    // Nothing is being received nor waits to be handed on.
+    bool IsEmpty() const { return buffer_.isEmpty() && ready_.isEmpty(); }
     const QByteArray &Buffer() const { return buffer_; }
     TTimer &RcvTimeOut() { return timer_; }
 
@@ -59,9 +62,13 @@ signals:
 private:
     TLog *log_;
     void deliver(const QByteArray &frame);
+    void deliverReady();
 
     QByteArray buffer_;
     QList<QByteArray> overflow_;
+    // Frames taken from the buffer and not yet handed on.
+    QList<QByteArray> ready_;
+    QTimer readyTimer_;
     bool waited_ = false; // the last expiry waited for the rest of merged frames
     TTimer timer_;
     IntervalSource intervalSource_;

@@ -303,6 +303,7 @@ TEST_F(SerialLink, EveryReceptionEndsWithTheNextRequestOnTheWire)
         bool atOnce;     // before any reply time-out
         QList<QByteArray> delivered;
         QByteArray queuedOnReply = {}; // queued by the handler of the first reply
+        bool handlerWaits = false;      // which then waits in a nested event loop until it has gone out
     };
     const QByteArray s = QByteArray("s\x02", 2), g = QByteArray("g\x01\x02\x03\x04", 5);
     auto E = [](const QByteArray &p) { return sim::ServiceReply(p); };
@@ -322,6 +323,12 @@ TEST_F(SerialLink, EveryReceptionEndsWithTheNextRequestOnTheWire)
         {"qox01 reply twice, the next queued on the reply", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify},
          AnswerToHead, [&](const sim::Request &h) { return F(h.sequence, idn) + F(h.sequence, idn); }, info, true,
          {idn}, info},
+        {"qox01 reply twice, the handler waits for the next to go out", TDeviceType::QOX01,
+         TFrameKind::Qox01Frame, {identify}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn) + F(h.sequence, idn); }, info, true, {idn}, info, true},
+        {"service reply twice, the handler waits for the next to go out", TDeviceType::Vonta3,
+         TFrameKind::ServiceFrame, {"s"}, AnswerToHead, [&](const sim::Request &) { return E(s) + E(s); }, "g", true,
+         {s}, "g", true},
         {"qox01 reply three times", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify, info}, AnswerToHead,
          [&](const sim::Request &h) { return F(h.sequence, idn).repeated(3); }, info, true, {idn}},
         {"reply and a damaged frame", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, AnswerToHead,
@@ -371,9 +378,14 @@ TEST_F(SerialLink, EveryReceptionEndsWithTheNextRequestOnTheWire)
             ASSERT_TRUE(WaitUntil([&] { return !gatherer.IsEmpty(); }));
         }
         bool queuedOnReply = false;
+        bool handlerWaitEnded = false;
         onReply = [&] {
-            if (!c.queuedOnReply.isEmpty() && !std::exchange(queuedOnReply, true))
-                channel.Enqueue(c.kind, c.queuedOnReply);
+            if (c.queuedOnReply.isEmpty() || std::exchange(queuedOnReply, true))
+                return;
+            const int sentBefore = device->RequestCount();
+            channel.Enqueue(c.kind, c.queuedOnReply);
+            if (c.handlerWaits)
+                handlerWaitEnded = WaitUntil([&] { return device->RequestCount() > sentBefore; }, 3000);
         };
         for (const QByteArray &p : c.queue)
             ASSERT_TRUE(channel.Enqueue(c.kind, p));
@@ -403,6 +415,9 @@ TEST_F(SerialLink, EveryReceptionEndsWithTheNextRequestOnTheWire)
             delivered.append(r.payload);
         EXPECT_EQ(delivered, c.delivered);
         EXPECT_TRUE(gatherer.IsEmpty());
+        if (c.handlerWaits) {
+            EXPECT_TRUE(handlerWaitEnded) << "the next request went out from the handler's own wait";
+        }
 
         // The channel keeps sending: what is queued is answered.
         onReply = nullptr;
