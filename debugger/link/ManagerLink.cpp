@@ -40,7 +40,7 @@ TManagerLink::TStartResult TManagerLink::Start()
 
 TManagerLink::TSendResult TManagerLink::SendToManager(int code, const QString &text)
 {
-    const TSendResult result = endpoint_.Send(manager_, code, text);
+    const TSendResult result = endpoint_.Send(manager_, code, text, nullptr, SendTimeoutMs);
     if (result == TSendResult::NoAnswer && !closing_ && !goneReported_ && !platform::IsWindow(manager_)) {
         goneReported_ = true;
         LookForZamborTim.stop();

@@ -58,6 +58,8 @@ public:
 
     // Re-sends dkRegister every second for the life of the program.
     QTimer LookForZamborTim;
+    // How long a send waits for the manager's answer.
+    int SendTimeoutMs = DebugLinkSendTimeoutMs;
 
     // The work of one received message (what the posted handler runs).
     void HandleMessage(int code, const std::optional<QString> &text);

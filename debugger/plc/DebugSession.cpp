@@ -90,10 +90,8 @@ void TDebugSession::QueueRequest(const QByteArray &request, bool command)
 void TDebugSession::SendNextRequest()
 {
     if (!state_.connected) {
-        const QList<QByteArray> commands = pending_.DropAll();
-        for (const QByteArray &c : commands)
-            if (!c.isEmpty())
-                log(QStringLiteral("Požadavek nebyl odeslán, není spojení se zařízením."), 0);
+        if (!pending_.DropAll().isEmpty())
+            log(QStringLiteral("Požadavek nebyl odeslán, není spojení se zařízením."), 0);
         lastPoll_.clear();
         PeriodQuery_Dog.start();
         return;
@@ -206,7 +204,9 @@ void TDebugSession::ParseDeviceReply(const QByteArray &reply)
         ShowTestReply(reply);
     const TParsedReply parsed = norvik::ParseDeviceReply(reply, state_.deviceKind);
     bool memoryChanged = false;
+    bool status = false;
     for (const TReplyRecord &record : parsed.records) {
+        status |= std::holds_alternative<TStatusRecord>(record) || std::holds_alternative<TMobr3StatusRecord>(record);
         std::visit(Visitor{
                        [&](const TMemoryRecord &r) {
                            for (qsizetype i = 0; i < r.words.size(); ++i)
@@ -223,8 +223,11 @@ void TDebugSession::ParseDeviceReply(const QByteArray &reply)
     if (memoryChanged)
         emit MemoryChanged();
     ApplySwitchCaptions(actions_);
-    for (const QString &line : ActionStateLogLines(actions_, logMemory_))
-        log(line, 1);
+    // Only a status tells the device's state; before the first one the
+    // actions show the form's defaults, which are not logged as the device's.
+    if (status)
+        for (const QString &line : ActionStateLogLines(actions_, logMemory_))
+            log(line, 1);
     emit ActionsChanged();
 
     PeriodQueryTim.stop();

@@ -33,7 +33,8 @@ class TDebugSession : public QObject {
 public:
     // An unanswered request over the communication server is repeated (or,
     // when it must not be repeated, given up) after this long.
-    static constexpr int IndirectRepeatMs = 60000;
+    static constexpr int DefaultIndirectRepeatMs = 60000;
+    int IndirectRepeatMs = DefaultIndirectRepeatMs;
 
     explicit TDebugSession(const TLinkState &state, QObject *parent = nullptr);
     ~TDebugSession() override;

@@ -72,7 +72,7 @@ QList<QByteArray> TPendingList::DropAll()
 {
     QList<QByteArray> commands;
     for (const TEntry &e : entries_)
-        if (e.command)
+        if (e.command && !e.sent && !e.bytes.isEmpty())
             commands.append(e.bytes);
     entries_.clear();
     return commands;

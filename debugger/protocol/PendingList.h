@@ -43,7 +43,7 @@ public:
     // Drops the polls (also one in flight) and keeps the commands; answers
     // how many were dropped.
     int DropPolls();
-    // Drops everything; answers the commands among it.
+    // Drops everything; answers the commands among it that were not sent yet.
     QList<QByteArray> DropAll();
 
 private:
