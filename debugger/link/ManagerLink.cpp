@@ -63,6 +63,9 @@ void TManagerLink::RequestWritePLC() { SendToManager(dkWritePLC, state_.projectN
 
 void TManagerLink::HandleMessage(int code, const std::optional<QString> &text)
 {
+    // A debugger that is closing acts on nothing more.
+    if (closing_)
+        return;
     emit MessageReceived(code);
     lastReceive_.start();
     const QString t = text.value_or(QString());

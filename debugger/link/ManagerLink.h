@@ -49,7 +49,8 @@ public:
     // dkWritePLC with the project name.
     void RequestWritePLC();
 
-    // While the debugger closes, a failed send no longer reports the manager gone.
+    // While the debugger closes, a failed send no longer reports the manager
+    // gone and the messages that still arrive are not acted on.
     void SetClosing() { closing_ = true; }
 
     const TLinkState &State() const { return state_; }

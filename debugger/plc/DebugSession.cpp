@@ -39,6 +39,8 @@ TDebugSession::TDebugSession(const TLinkState &state, QObject *parent)
     connect(&TimerAfterShow, &QTimer::timeout, this, &TDebugSession::TimerAfterShowTimer);
     connect(&RefreshValuesTim, &QTimer::timeout, this, &TDebugSession::RefreshValuesTimTimer);
     connect(&RunPressedTim, &QTimer::timeout, this, [this] {
+        if (stopped_)
+            return;
         actions_.run.checked = false;
         emit ActionsChanged();
         queueCommand(DebugControlRequest(vonta3::Run));
@@ -82,6 +84,8 @@ void TDebugSession::queueCommand(const QByteArray &request)
 
 void TDebugSession::QueueRequest(const QByteArray &request, bool command)
 {
+    if (stopped_)
+        return;
     pending_.Queue(request, command);
     if (!pending_.InFlight())
         SendNextRequest();
@@ -89,6 +93,8 @@ void TDebugSession::QueueRequest(const QByteArray &request, bool command)
 
 void TDebugSession::SendNextRequest()
 {
+    if (stopped_)
+        return;
     if (!state_.connected) {
         if (!pending_.DropAll().isEmpty())
             log(QStringLiteral("Požadavek nebyl odeslán, není spojení se zařízením."), 0);
@@ -123,6 +129,8 @@ QList<int> TDebugSession::collect(IWordIndexSource::TPurpose purpose)
 
 void TDebugSession::PeriodQueryTimTimer()
 {
+    if (stopped_)
+        return;
     if (!MainFormVisible() || state_.listingPath.isEmpty())
         return;
     PeriodQueryTim.stop();
@@ -154,6 +162,8 @@ void TDebugSession::repeatTableRead()
 
 void TDebugSession::PeriodQuery_DogTimer()
 {
+    if (stopped_)
+        return;
     if (!MainFormVisible())
         return;
     if (!pending_.InFlight()) {
@@ -179,6 +189,8 @@ void TDebugSession::PeriodQuery_DogTimer()
 
 void TDebugSession::TimerAfterShowTimer()
 {
+    if (stopped_)
+        return;
     if (state_.deviceKind == DeviceVonta3)
         queueCommand(DebugControlRequest(vonta3::Status));
     else if (state_.deviceKind == DeviceMobr3)
@@ -195,6 +207,8 @@ QList<int> TDebugSession::instructionAddresses() const
 
 void TDebugSession::ParseDeviceReply(const QByteArray &reply)
 {
+    if (stopped_)
+        return;
     struct Finally {
         TDebugSession *s;
         ~Finally() { s->SendNextRequest(); }
@@ -379,6 +393,8 @@ bool TDebugSession::ConfigureActions(int deviceKind)
 
 void TDebugSession::ApplicationActivated()
 {
+    if (stopped_)
+        return;
     PeriodQueryTim.start();
     SendNextRequest();
 }
@@ -392,8 +408,9 @@ void TDebugSession::ListingChanged(bool newPath)
         loop_.Reset();
 }
 
-void TDebugSession::StopTimers()
+void TDebugSession::Stop()
 {
+    stopped_ = true;
     PeriodQueryTim.stop();
     PeriodQuery_Dog.stop();
     ValueWasChanged.stop();

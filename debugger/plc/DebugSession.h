@@ -96,7 +96,9 @@ public:
     void ListingChanged(bool newPath);
     // A new listing has been loaded: the first status follows.
     void StartAfterLoad() { TimerAfterShow.start(); }
-    void StopTimers();
+    // The end: the timers stop and nothing more is sent or acted on.
+    void Stop();
+    bool Stopped() const { return stopped_; }
 
     // --- state -------------------------------------------------------
     const TLinkState &State() const { return state_; }
@@ -151,6 +153,7 @@ private:
     TActionLogMemory logMemory_;
     QList<int> breakpoints_;
     quint8 stack_ = 0;
+    bool stopped_ = false;
 };
 
 } // namespace norvik

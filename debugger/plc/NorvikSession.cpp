@@ -98,7 +98,7 @@ void TNorvikSession::Close()
         SaveDesktop();
     link_.SetClosing();
     link_.Unregister();
-    debug_.StopTimers();
+    debug_.Stop();
 }
 
 } // namespace norvik

@@ -116,7 +116,7 @@ void TEmiStringGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem
 
 TEmiStringGrid::TEmiStringGrid(QWidget *parent) : QTableView(parent), model_(new TEmiStringGridModel(this))
 {
-    resize(cols_, rows_);
+    resizeCells(cols_, rows_);
     setModel(model_);
     setItemDelegate(new TEmiStringGridDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -128,7 +128,7 @@ TEmiStringGrid::TEmiStringGrid(QWidget *parent) : QTableView(parent), model_(new
 
 TEmiStringGrid::~TEmiStringGrid() = default;
 
-void TEmiStringGrid::resize(int cols, int rows)
+void TEmiStringGrid::resizeCells(int cols, int rows)
 {
     cols_ = qMax(0, cols);
     rows_ = qMax(0, rows);
@@ -139,14 +139,14 @@ void TEmiStringGrid::resize(int cols, int rows)
 
 void TEmiStringGrid::SetColCount(int cols)
 {
-    resize(cols, rows_);
+    resizeCells(cols, rows_);
     applyTitles();
     model_->Reset();
 }
 
 void TEmiStringGrid::SetRowCount(int rows)
 {
-    resize(cols_, rows);
+    resizeCells(cols_, rows);
     applyTitles();
     model_->Reset();
 }

@@ -145,7 +145,7 @@ public:
 
 private:
     void applyTitles();
-    void resize(int cols, int rows);
+    void resizeCells(int cols, int rows);
 
     TEmiStringGridModel *model_;
     std::vector<QStringList> cells_; // by row
