@@ -87,7 +87,7 @@ void TDebugSession::QueueRequest(const QByteArray &request, bool command)
     if (stopped_)
         return;
     pending_.Queue(request, command);
-    if (!pending_.InFlight())
+    if (!pending_.InFlight() || !state_.connected)
         SendNextRequest();
 }
 
@@ -166,7 +166,7 @@ void TDebugSession::PeriodQuery_DogTimer()
         return;
     if (!MainFormVisible())
         return;
-    if (!pending_.InFlight()) {
+    if (!pending_.InFlight() || !state_.connected) {
         if (state_.direct) {
             SendNextRequest();
             PeriodQueryTim.start();

@@ -72,6 +72,9 @@ void TNorvikSession::connectedChanged(bool connected)
 {
     log(connected ? QStringLiteral("Navázáno spojení se zařízením.") : QStringLiteral("Ztraceno spojení se zařízením!"),
         0);
+    // Without the device nothing waits for an answer any more.
+    if (!connected)
+        debug_.SendNextRequest();
     emit ConnectedChanged(connected);
 }
 
