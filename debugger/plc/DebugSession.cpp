@@ -24,7 +24,7 @@ Visitor(F...) -> Visitor<F...>;
 TDebugSession::TDebugSession(const TLinkState &state, QObject *parent)
     : QObject(parent), state_(state), actions_(InitialDebugActions())
 {
-    PeriodQueryTim.setInterval(1);
+    PeriodQueryTim.setInterval(pollIntervalMs_);
     PeriodQuery_Dog.setInterval(2000);
     ValueWasChanged.setInterval(130);
     ValueWasChanged.setSingleShot(true);
@@ -116,7 +116,7 @@ void TDebugSession::SendNextRequest()
     }
     // Only empty requests were waiting: the poll goes on.
     if (hadEntries && pending_.IsEmpty() && polling)
-        PeriodQueryTim.start();
+        startPollTimer();
 }
 
 QList<int> TDebugSession::collect(IWordIndexSource::TPurpose purpose)
@@ -142,12 +142,14 @@ void TDebugSession::PeriodQueryTimTimer()
             // The deferred words are taken only by a poll that goes out.
             deferred_ = poll.deferred;
             lastPoll_ = poll.request;
+            lastPollQueued_.start();
             QueueRequest(poll.request, false);
         }
     } else {
         deferred_ = poll.deferred;
+        // Nothing new to ask: the next look after a whole interval.
         if (pending_.IsEmpty())
-            PeriodQueryTim.start();
+            PeriodQueryTim.start(pollIntervalMs_);
     }
     PeriodQuery_Dog.start();
 }
@@ -169,7 +171,7 @@ void TDebugSession::PeriodQuery_DogTimer()
     if (!pending_.InFlight() || !state_.connected) {
         if (state_.direct) {
             SendNextRequest();
-            PeriodQueryTim.start();
+            startPollTimer();
         }
         return;
     }
@@ -184,7 +186,7 @@ void TDebugSession::PeriodQuery_DogTimer()
         pending_.DropHead();
         SendNextRequest();
     }
-    PeriodQueryTim.start();
+    startPollTimer();
 }
 
 void TDebugSession::TimerAfterShowTimer()
@@ -195,7 +197,7 @@ void TDebugSession::TimerAfterShowTimer()
         queueCommand(DebugControlRequest(vonta3::Status));
     else if (state_.deviceKind == DeviceMobr3)
         queueCommand(DebugControlRequest(mobr3::Query));
-    PeriodQueryTim.start();
+    startPollTimer();
 }
 
 void TDebugSession::RefreshValuesTimTimer() { collect(IWordIndexSource::TPurpose::Refresh); }
@@ -246,9 +248,13 @@ void TDebugSession::ParseDeviceReply(const QByteArray &reply)
 
     PeriodQueryTim.stop();
     PeriodQuery_Dog.start();
-    pending_.RemoveAnsweredHead(reply, state_.deviceKind);
+    const bool command = pending_.InFlight() && pending_.Head().command;
+    // After a command the next poll goes out even when it is unchanged: the
+    // status shows what the command did (a step of a paused PLC, a switch).
+    if (pending_.RemoveAnsweredHead(reply, state_.deviceKind) && command)
+        ForgetLastPoll();
     if (pending_.IsEmpty())
-        PeriodQueryTim.start();
+        startPollTimer();
 }
 
 void TDebugSession::applyTable(const TBreakpointTableRecord &table)
@@ -315,7 +321,7 @@ void TDebugSession::SendBreakpointTable() { queueCommand(WriteBreakpointTableReq
 void TDebugSession::Menu_DBG_EnableViewExecute(bool checked)
 {
     actions_.enableView.checked = checked;
-    PeriodQueryTim.setInterval(checked ? 10 : 500);
+    SetPollIntervalMs(checked ? 10 : 500);
     emit ActionsChanged();
 }
 
@@ -395,7 +401,7 @@ void TDebugSession::ApplicationActivated()
 {
     if (stopped_)
         return;
-    PeriodQueryTim.start();
+    startPollTimer();
     SendNextRequest();
 }
 
@@ -406,6 +412,21 @@ void TDebugSession::ListingChanged(bool newPath)
     runToTarget_ = -1;
     if (newPath)
         loop_.Reset();
+}
+
+void TDebugSession::SetPollIntervalMs(int ms)
+{
+    pollIntervalMs_ = ms;
+    if (!PeriodQueryTim.isActive())
+        PeriodQueryTim.setInterval(ms);
+}
+
+void TDebugSession::startPollTimer()
+{
+    // The interval runs from the last poll queued: a round trip that took
+    // longer than the interval is not followed by a further wait.
+    const qint64 since = lastPollQueued_.isValid() ? lastPollQueued_.elapsed() : 0;
+    PeriodQueryTim.start(int(std::clamp<qint64>(pollIntervalMs_ - since, 0, pollIntervalMs_)));
 }
 
 void TDebugSession::Stop()

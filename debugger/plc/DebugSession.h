@@ -18,6 +18,7 @@
 #include "debugger/protocol/PendingList.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -62,7 +63,8 @@ public:
     void ForgetLastPoll() { lastPoll_.clear(); }
 
     // --- timers ------------------------------------------------------
-    QTimer PeriodQueryTim;   // 1 ms, then 10 or 500 ms
+    // 1 ms, then 10 or 500 ms from the last poll queued (the view switch sets it).
+    QTimer PeriodQueryTim;
     QTimer PeriodQuery_Dog;  // 2000 ms after its last restart
     QTimer ValueWasChanged;  // 130 ms, one shot
     QTimer TimerAfterShow;   // 1 ms, one shot
@@ -73,6 +75,8 @@ public:
     void ValueWasChangedTimer() { ForgetLastPoll(); }
     void TimerAfterShowTimer();
     void RefreshValuesTimTimer();
+    int PollIntervalMs() const { return pollIntervalMs_; }
+    void SetPollIntervalMs(int ms);
 
     // --- debug actions -----------------------------------------------
     void Menu_DBG_EnableViewExecute(bool checked);
@@ -133,6 +137,7 @@ private:
     void applyStatus(const TStatusRecord &status);
     void applyTable(const TBreakpointTableRecord &table);
     void repeatTableRead();
+    void startPollTimer();
     QList<int> collect(IWordIndexSource::TPurpose purpose);
     QList<int> instructionAddresses() const;
 
@@ -154,6 +159,8 @@ private:
     QList<int> breakpoints_;
     quint8 stack_ = 0;
     bool stopped_ = false;
+    int pollIntervalMs_ = 1;
+    QElapsedTimer lastPollQueued_;
 };
 
 } // namespace norvik

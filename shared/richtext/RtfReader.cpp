@@ -75,6 +75,8 @@ public:
         while (pos_ < in_.size()) {
             const char c = in_[pos_];
             if (closedTop) {
+                if (c == '}')
+                    return fail(error, QStringLiteral("Dokument RTF má nadbytečnou uzavírací závorku."));
                 if (!std::isspace(static_cast<unsigned char>(c)) && c != 0)
                     return fail(error, QStringLiteral("Za koncem dokumentu RTF následuje další text."));
                 ++pos_;

@@ -121,7 +121,7 @@ TEST_F(Queue, InactiveNorvikSendsCommandsAndPollsAgainWhenActive)
     ASSERT_TRUE(Idle());
     EXPECT_EQ(Journal(), QStringList({"A70100030009A30B00030001"}));
     active = true;
-    session.PeriodQueryTim.setInterval(1);
+    session.SetPollIntervalMs(1);
     session.ApplicationActivated();
     ASSERT_TRUE(kavor::test::ProcessEventsUntil([&] { return Count(H("A30B00030001A611")) == 1; }));
     session.PeriodQueryTim.stop();
@@ -198,7 +198,7 @@ TEST_F(Queue, AnEmptyPollKeepsThePollGoing)
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_TRUE(session.Pending().IsEmpty());
     EXPECT_TRUE(session.PeriodQueryTim.isActive());
-    EXPECT_EQ(session.PeriodQueryTim.interval(), 500);
+    EXPECT_EQ(session.PollIntervalMs(), 500);
     session.PeriodQueryTim.stop();
 }
 

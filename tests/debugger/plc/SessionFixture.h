@@ -59,7 +59,7 @@ protected:
         };
         session.Memory().Resize(300);
         // The tests tick the poll and the watchdog themselves.
-        session.PeriodQueryTim.setInterval(HourMs);
+        session.SetPollIntervalMs(HourMs);
         session.PeriodQuery_Dog.setInterval(HourMs);
     }
     static constexpr int HourMs = 3600 * 1000;

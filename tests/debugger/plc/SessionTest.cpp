@@ -100,6 +100,31 @@ TEST_F(Session, RunPauseAndStepThroughTheActions)
     EXPECT_EQ(log.lines.count("1 PLC pozastaveno."), 1);
 }
 
+// A paused PLC costs no traffic: an unchanged poll is not sent again. A
+// step (or any command) answered makes the next poll go out, so that the
+// program counter it moved to is shown.
+TEST_F(Session, AnAnsweredCommandMakesTheNextPollGoOut)
+{
+    plc.debug = true;
+    plc.running = false;
+    plc.pc = 4;
+    words.words = {8};
+    session.PeriodQueryTimTimer();
+    ASSERT_TRUE(Idle());
+    session.PeriodQueryTimTimer(); // the program counter was new: asked again
+    ASSERT_TRUE(Idle());
+    const int polls = Count(H("A30B00080001A611"));
+    session.PeriodQueryTimTimer();
+    EXPECT_EQ(Count(H("A30B00080001A611")), polls); // unchanged: not sent
+    EXPECT_EQ(session.ProgramCounterText(), "4");
+    session.Menu_DBG_PLC_StepIntoExecute();
+    ASSERT_TRUE(Idle());
+    session.PeriodQueryTimTimer();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Count(H("A30B00080001A611")), polls + 1);
+    EXPECT_EQ(session.ProgramCounterText(), "7");
+}
+
 // Loop times count only while the PLC runs; the stack byte is passed on.
 TEST_F(Session, LoopTimesAndStack)
 {

@@ -268,15 +268,15 @@ TEST_F(MainWindow, ActionsReachThePlcThroughZambor)
     QApplication::setActiveWindow(&W());
     QTest::keyClick(&W(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(A("Menu_DBG_EnableView")->isChecked());
-    EXPECT_EQ(session->Debug().PeriodQueryTim.interval(), 500);
+    EXPECT_EQ(session->Debug().PollIntervalMs(), 500);
 
     A("Menu_DVC_WritePLC")->trigger();
     EXPECT_EQ(zambor.expect("recv=1:"), "Kotelna");
-    EXPECT_EQ(session->Debug().PeriodQueryTim.interval(), 500); // the view stays as it was
+    EXPECT_EQ(session->Debug().PollIntervalMs(), 500); // the view stays as it was
     QTest::keyClick(&W(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
     A("Menu_DVC_WritePLC")->trigger();
     EXPECT_EQ(zambor.expect("recv=1:"), "Kotelna");
-    EXPECT_EQ(session->Debug().PeriodQueryTim.interval(), 10);
+    EXPECT_EQ(session->Debug().PollIntervalMs(), 10);
     EXPECT_TRUE(A("Menu_DBG_EnableView")->isChecked());
 
     zambor.send("plcjournal");
