@@ -32,6 +32,7 @@
 //                              comes back as mkReply ms later (default 1)
 //     plcfault <name> <n>      silent, drop, duplicate, cut, foreign, delay, delaynext
 //     plctick <n>              n program steps
+//     plcauto <ms>             one program step every ms from now on (0 stops)
 //     plcword <index> <value>  sets a word; plcpeek <index> prints "word=<value>"
 //     plcstate                 prints "plc=pc:<pc> flags:<hex> steps:<n> table:<a,b,..>"
 //     plcbreak <i> <address>   sets entry i of the breakpoint table (-1 empty)
@@ -154,6 +155,11 @@ int main(int argc, char **argv)
 
     std::unique_ptr<sim::PlcCore> plc;
     int plcDelayMs = 1;
+    QTimer plcClock;
+    QObject::connect(&plcClock, &QTimer::timeout, &app, [&] {
+        if (plc)
+            plc->Tick();
+    });
     endpoint.SetReceiver([&](int code, const std::optional<QString> &text) {
         if (manager && code == dkRegister && text)
             if (auto h = WindowHandleFromText(*text))
@@ -249,6 +255,11 @@ int main(int argc, char **argv)
         } else if (plc && word == QLatin1String("plctick")) {
             plc->Tick(rest.toInt());
             say(QStringLiteral("plctick=%1").arg(plc->pc));
+        } else if (plc && word == QLatin1String("plcauto")) {
+            plcClock.stop();
+            if (rest.toInt() > 0)
+                plcClock.start(rest.toInt());
+            say(QStringLiteral("plcauto=%1").arg(rest.toInt()));
         } else if (plc && word == QLatin1String("plcword")) {
             plc->SetWord(rest.section(QLatin1Char(' '), 0, 0).toInt(), quint16(rest.section(QLatin1Char(' '), 1, 1).toInt()));
             say(QStringLiteral("plcword=ok"));
