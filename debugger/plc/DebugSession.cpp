@@ -325,29 +325,19 @@ void TDebugSession::Menu_DBG_EnableViewExecute(bool checked)
     emit ActionsChanged();
 }
 
-void TDebugSession::Menu_DBG_DbgSwitchExecute()
+void TDebugSession::switchExecute(TDebugSwitch which, const TActionState &action)
 {
-    logRequest(actions_.dbgSwitch.caption);
-    queueCommand(SwitchRequest(TDebugSwitch::DebugFunctions, state_.deviceKind, actions_.dbgSwitch.checked));
+    logRequest(action.caption);
+    queueCommand(SwitchRequest(which, state_.deviceKind, action.checked));
 }
 
-void TDebugSession::Menu_Dbg_Inp_OnExecute()
-{
-    logRequest(actions_.inpOn.caption);
-    queueCommand(SwitchRequest(TDebugSwitch::Inputs, state_.deviceKind, actions_.inpOn.checked));
-}
+void TDebugSession::Menu_DBG_DbgSwitchExecute() { switchExecute(TDebugSwitch::DebugFunctions, actions_.dbgSwitch); }
 
-void TDebugSession::Menu_Dbg_Out_OnExecute()
-{
-    logRequest(actions_.outOn.caption);
-    queueCommand(SwitchRequest(TDebugSwitch::Outputs, state_.deviceKind, actions_.outOn.checked));
-}
+void TDebugSession::Menu_Dbg_Inp_OnExecute() { switchExecute(TDebugSwitch::Inputs, actions_.inpOn); }
 
-void TDebugSession::Menu_DBG_Breaks_SwitchExecute()
-{
-    logRequest(actions_.breaksSwitch.caption);
-    queueCommand(SwitchRequest(TDebugSwitch::Breakpoints, state_.deviceKind, actions_.breaksSwitch.checked));
-}
+void TDebugSession::Menu_Dbg_Out_OnExecute() { switchExecute(TDebugSwitch::Outputs, actions_.outOn); }
+
+void TDebugSession::Menu_DBG_Breaks_SwitchExecute() { switchExecute(TDebugSwitch::Breakpoints, actions_.breaksSwitch); }
 
 void TDebugSession::Menu_DBG_PLC_PauseExecute()
 {

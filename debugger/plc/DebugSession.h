@@ -13,6 +13,7 @@
 #include "debugger/link/LinkState.h"
 #include "debugger/plc/SessionInterfaces.h"
 #include "debugger/protocol/DebugActions.h"
+#include "debugger/protocol/DebugRequests.h"
 #include "debugger/protocol/LoopStats.h"
 #include "debugger/protocol/MemoryImage.h"
 #include "debugger/protocol/PendingList.h"
@@ -134,6 +135,7 @@ private:
     void log(const QString &text, int kind);
     void logRequest(const QString &caption);
     void queueCommand(const QByteArray &request);
+    void switchExecute(TDebugSwitch which, const TActionState &action);
     void applyStatus(const TStatusRecord &status);
     void applyTable(const TBreakpointTableRecord &table);
     void repeatTableRead();

@@ -7,10 +7,8 @@
 #include "tests/sim/Qox01Device.h"
 #include "tests/sim/Vonta3Device.h"
 #include "tests/sim/carrier/Carrier.h"
+#include "tests/support/EventLoopWait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -19,13 +17,7 @@ namespace kavor::test {
 // Runs the event loop until the condition holds or the deadline passes.
 inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return ProcessEventsUntil(condition, timeoutMs);
 }
 
 struct RecordingIndicator : IChannelIndicator {
