@@ -3,7 +3,7 @@
 // Zambor slow, and messages crossing the registrations.
 #include "debugger/link/ManagerLink.h"
 #include "tests/platform/runtime/PeerProcess.h"
-#include "tests/support/EventLoopWait.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QSignalSpy>
@@ -13,7 +13,7 @@ namespace norvik {
 namespace {
 
 using kavor::test::PeerProcess;
-using kavor::test::ProcessEventsUntil;
+using kavor::test::Eventually;
 using R = TManagerLink::TSendResult;
 
 class ManagerLinkTest : public ::testing::Test {
@@ -70,14 +70,14 @@ TEST_F(ManagerLinkTest, EveryMessageAndItsText)
     };
 
     send("send 0 \"/home/technik/Čerpací stanice, \"\"A\"\"/PLC.LST.DBG\",-1,0,\"Čerpací stanice\"");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return init.count() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return init.count() == 1; }));
     EXPECT_EQ(link.State().listingPath, "/home/technik/Čerpací stanice, \"A\"/PLC.LST.DBG");
     EXPECT_TRUE(link.State().direct);
     EXPECT_EQ(link.State().deviceKind, 0);
     EXPECT_EQ(link.State().projectName, "Čerpací stanice");
     // Short of items: the missing ones are empty; a kind that is no number is no kind.
     send("send 0 ,0");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return init.count() == 2; }));
+    ASSERT_TRUE(Eventually([&] { return init.count() == 2; }));
     EXPECT_EQ(link.State().listingPath, "");
     EXPECT_FALSE(link.State().direct);
     EXPECT_EQ(link.State().deviceKind, -1);
@@ -91,7 +91,7 @@ TEST_F(ManagerLinkTest, EveryMessageAndItsText)
     send("send 1 ");        // empty
     send("send 3");
     send("send 4");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return close.count() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return close.count() == 1; }));
     ASSERT_EQ(connected.count(), 2);
     EXPECT_EQ(connected[0][0].toBool(), true);
     EXPECT_EQ(connected[1][0].toBool(), false);
@@ -143,7 +143,7 @@ TEST_F(ManagerLinkTest, RepliesCrossingTheRegistrations)
     QObject::connect(&link, &TManagerLink::ReplyReceived, [&](const QByteArray &r) { replies.append(r); });
     link.LookForZamborTim.setInterval(1);
     zambor.send("flood 200 1 1 A611060007002E03FF");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return replies.size() == 200; }, 20000)) << replies.size();
+    ASSERT_TRUE(Eventually([&] { return replies.size() == 200; }, 20000)) << replies.size();
     link.LookForZamborTim.stop();
     for (const QByteArray &r : replies)
         ASSERT_EQ(r, QByteArray::fromHex("A611060007002E03FF"));

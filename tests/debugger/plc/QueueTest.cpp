@@ -51,7 +51,7 @@ TEST_F(Queue, AForeignReplyRemovesNothingAndTheRepeatIsAnswered)
     plc.SetWord(20, 77);
     plc.faults.foreignNext = 1;
     session.PeriodQueryTimTimer();
-    ASSERT_TRUE(kavor::test::ProcessEventsUntil([&] { return session.Memory().Word(20) == 77; }));
+    ASSERT_TRUE(kavor::test::Eventually([&] { return session.Memory().Word(20) == 77; }));
     Settle(20);
     EXPECT_EQ(session.Pending().Size(), 1);
     EXPECT_EQ(sent.size(), 1);
@@ -100,7 +100,7 @@ TEST_F(Queue, OverTheServerALostAnswerIsRepeatedAfterTheLongDeadline)
     session.QueueRequest(DebugControlRequest(vonta3::Status), true);
     session.PeriodQuery_DogTimer();
     EXPECT_EQ(sent.size(), 1);
-    ASSERT_TRUE(kavor::test::ProcessEventsUntil([&] {
+    ASSERT_TRUE(kavor::test::Eventually([&] {
         session.PeriodQuery_DogTimer();
         return sent.size() == 2;
     }, 3000));
@@ -123,7 +123,7 @@ TEST_F(Queue, InactiveNorvikSendsCommandsAndPollsAgainWhenActive)
     active = true;
     session.SetPollIntervalMs(1);
     session.ApplicationActivated();
-    ASSERT_TRUE(kavor::test::ProcessEventsUntil([&] { return Count(H("A30B00030001A611")) == 1; }));
+    ASSERT_TRUE(kavor::test::Eventually([&] { return Count(H("A30B00030001A611")) == 1; }));
     session.PeriodQueryTim.stop();
 }
 

@@ -5,7 +5,7 @@
 #include "debugger/plc/DebugSession.h"
 #include "debugger/protocol/DebugRequests.h"
 #include "tests/sim/plc/PlcCore.h"
-#include "tests/support/EventLoopWait.h"
+#include "tests/support/Eventually.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -93,10 +93,10 @@ protected:
     }
     bool Idle(int ms = 5000)
     {
-        return kavor::test::ProcessEventsUntil([this] { return session.Pending().IsEmpty(); }, ms);
+        return kavor::test::Eventually([this] { return session.Pending().IsEmpty(); }, ms);
     }
     // Lets the event loop run for the PLC's answers to arrive.
-    void Settle(int ms) { kavor::test::ProcessEventsUntil([] { return false; }, ms); }
+    void Settle(int ms) { kavor::test::Eventually([] { return false; }, ms); }
 
     TLinkState state;
     TDebugSession session{state};

@@ -90,7 +90,7 @@ TEST_F(Session, RunPauseAndStepThroughTheActions)
     session.Menu_DBG_PLC_RunExecute();
     EXPECT_TRUE(session.Actions().run.checked);
     EXPECT_EQ(Count(H("A60A")), 0);
-    ASSERT_TRUE(kavor::test::ProcessEventsUntil([&] { return Count(H("A60A")) == 1; }));
+    ASSERT_TRUE(kavor::test::Eventually([&] { return Count(H("A60A")) == 1; }));
     EXPECT_EQ(session.RunToTarget(), -1);
     session.QueueRequest(DebugControlRequest(vonta3::Status), true);
     ASSERT_TRUE(Idle());

@@ -8,7 +8,7 @@
 #include "shared/debuglink/DebugLink.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "tests/platform/runtime/PeerProcess.h"
-#include "tests/support/EventLoopWait.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QAction>
@@ -24,7 +24,7 @@ namespace norvik {
 namespace {
 
 using kavor::test::PeerProcess;
-using kavor::test::ProcessEventsUntil;
+using kavor::test::Eventually;
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -83,7 +83,7 @@ protected:
     {
         Send("send 2 -1");
         Send("send 0 " + dir.programFile("PLC.LST.DBG").toUtf8() + ",-1,0," + project);
-        ASSERT_TRUE(ProcessEventsUntil([&] { return W().windowTitle() == "Ladění PLC - " + project; }));
+        ASSERT_TRUE(Eventually([&] { return W().windowTitle() == "Ladění PLC - " + project; }));
     }
 
     kavor::test::TempProgramDir dir;
@@ -156,13 +156,13 @@ TEST_F(MainWindow, InitShowsTheProjectAndTheDeviceKindsActions)
     EXPECT_EQ(A("Menu_DVC_WritePLC")->property("ImageIndex").toInt(), 36);
     EXPECT_TRUE(LogTexts().contains("Zahájeno ladění PLC - Kotelna"));
     // The status follows; the status bar tells the time since the last message.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return A("Menu_DBG_PLC_Run")->isChecked() && LogTexts().contains("PLC spuštěno."); }));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return W().StatusPanel0->text().startsWith("Čas od posledního příjmu dat: "); }));
+    ASSERT_TRUE(Eventually([&] { return A("Menu_DBG_PLC_Run")->isChecked() && LogTexts().contains("PLC spuštěno."); }));
+    ASSERT_TRUE(Eventually([&] { return W().StatusPanel0->text().startsWith("Čas od posledního příjmu dat: "); }));
     EXPECT_TRUE(W().StatusPanel0->text().endsWith(" ms"));
     EXPECT_TRUE(W().PLC_Cas->text().startsWith("Délka smyčky PLC: 12 ms"));
 
     Send("send 0 /tmp/M.LST.DBG,-1,1,Mobr");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return W().windowTitle() == "Ladění PLC - Mobr"; }));
+    ASSERT_TRUE(Eventually([&] { return W().windowTitle() == "Ladění PLC - Mobr"; }));
     EXPECT_TRUE(A("Menu_DBG_PLC_Run")->isVisible());
     EXPECT_TRUE(A("Menu_DBG_PLC_Stop")->isVisible());
     EXPECT_TRUE(A("ToolButton5")->isVisible());
@@ -174,7 +174,7 @@ TEST_F(MainWindow, InitShowsTheProjectAndTheDeviceKindsActions)
     EXPECT_EQ(A("Menu_DVC_WritePLC")->property("ImageIndex").toInt(), 37);
 
     Send("send 0 /tmp/X.LST.DBG,0,2,Jiny");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return W().windowTitle() == "Ladění PLC - Jiny"; }));
+    ASSERT_TRUE(Eventually([&] { return W().windowTitle() == "Ladění PLC - Jiny"; }));
     EXPECT_TRUE(A("Menu_DBG_PLC_Stop")->isVisible()); // unchanged
     EXPECT_FALSE(A("Menu_DBG_DbgSwitch")->isVisible());
 }
@@ -190,20 +190,20 @@ TEST_F(MainWindow, DeviceStatesAndTheNotConnectedDialog)
     QSignalSpy finished(dialog, &QDialog::finished);
     Send("send 2 0");
     Send("send 2 0");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->isVisible(); }));
+    ASSERT_TRUE(Eventually([&] { return dialog->isVisible(); }));
     EXPECT_EQ(dialog->windowTitle(), "Není spojení se zařízením ...");
     Send("send 3");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return W().StatusPanel0->text() == "Není spojení se zařízením (režim offline)"; }));
+    ASSERT_TRUE(Eventually([&] { return W().StatusPanel0->text() == "Není spojení se zařízením (režim offline)"; }));
     EXPECT_EQ(LogTexts().count("Ztraceno spojení se zařízením!"), 1);
     Send("send 2 -1");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !dialog->isVisible(); }));
+    ASSERT_TRUE(Eventually([&] { return !dialog->isVisible(); }));
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished[0][0].toInt(), TDlg_DeviceIsNotConnected::ResultOffline);
     EXPECT_EQ(LogTexts().count("Navázáno spojení se zařízením."), 1);
     EXPECT_EQ(ended->count(), 0);
     // "Pracovat offline" keeps Norvik open.
     Send("send 2 0");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return dialog->isVisible(); }));
+    ASSERT_TRUE(Eventually([&] { return dialog->isVisible(); }));
     dialog->OfflineButton->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(ended->count(), 0);
@@ -222,7 +222,7 @@ TEST_F(MainWindow, EveryEndingUnregistersOnce)
             Send("send 4");
         } else if (way == "Ukončit ladění") {
             Send("send 2 0");
-            ASSERT_TRUE(ProcessEventsUntil([&] { return W().NotConnectedDialog()->isVisible(); }));
+            ASSERT_TRUE(Eventually([&] { return W().NotConnectedDialog()->isVisible(); }));
             W().NotConnectedDialog()->EndButton->click();
         } else if (way == "Konec ladění") {
             W().Menu("Menu_Soubor")->actions().first()->trigger();
@@ -230,11 +230,11 @@ TEST_F(MainWindow, EveryEndingUnregistersOnce)
             session->Link().LookForZamborTim.setInterval(20);
             zambor.send("die");
         }
-        ASSERT_TRUE(ProcessEventsUntil([&] { return ended->count() > 0; }));
+        ASSERT_TRUE(Eventually([&] { return ended->count() > 0; }));
         if (way != "Zambor killed") {
             EXPECT_TRUE(Unregistered());
         }
-        ProcessEventsUntil([] { return false; }, 50);
+        Eventually([] { return false; }, 50);
         EXPECT_EQ(ended->count(), 1);
         EXPECT_FALSE(W().isVisible());
         EXPECT_FALSE(session->Debug().PeriodQueryTim.isActive());
@@ -254,13 +254,13 @@ TEST_F(MainWindow, ActionsReachThePlcThroughZambor)
     StartZambor();
     ASSERT_TRUE(StartNorvik());
     InitVonta3();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return LogTexts().contains("Ladící funkce vypnuty."); }));
+    ASSERT_TRUE(Eventually([&] { return LogTexts().contains("Ladící funkce vypnuty."); }));
     A("Menu_DBG_DbgSwitch")->trigger();
     EXPECT_FALSE(A("Menu_DBG_DbgSwitch")->isChecked()); // only the device's answer checks it
-    ASSERT_TRUE(ProcessEventsUntil([&] { return A("Menu_DBG_DbgSwitch")->isChecked(); }));
+    ASSERT_TRUE(Eventually([&] { return A("Menu_DBG_DbgSwitch")->isChecked(); }));
     EXPECT_EQ(A("Menu_DBG_DbgSwitch")->text(), "Vypnout ladící funkce");
     A("Menu_DBG_PLC_Pause")->trigger();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return A("Menu_DBG_PLC_Pause")->isChecked(); }));
+    ASSERT_TRUE(Eventually([&] { return A("Menu_DBG_PLC_Pause")->isChecked(); }));
     EXPECT_TRUE(A("Menu_DBG_PLC_Step")->isEnabled());
     EXPECT_TRUE(LogTexts().contains("Požadavek na: \"Pozastavit PLC\""));
 

@@ -38,7 +38,7 @@
 //     plcbreak <i> <address>   sets entry i of the breakpoint table (-1 empty)
 //     plcjournal               prints "journal=<hex> <hex> ..." (every request so far)
 // Each send prints "sent=<result>" (Sent, NoTarget, NoBlock, TextRefused,
-// Busy, NoAnswer).
+// Busy, NoAnswer, TimedOut).
 //
 // debugger_peer asuser <uid> send <socket path> <handle> <msg> <code>
 //     Becomes user uid and sends one message straight to a window's socket;
@@ -87,6 +87,8 @@ const char *resultName(TDebugLinkEndpoint::TSendResult r)
         return "Busy";
     case R::NoAnswer:
         return "NoAnswer";
+    case R::TimedOut:
+        return "TimedOut";
     }
     return "?";
 }
@@ -107,7 +109,7 @@ int asUser(int argc, char **argv)
                                         static_cast<std::uint32_t>(std::stoul(argv[6])),
                                         static_cast<std::uint32_t>(std::stoul(argv[5])), std::stoull(argv[7]), 0};
         std::int64_t result = 0;
-        if (platform::wire::exchange(argv[4], r, 5000, &result))
+        if (platform::wire::exchange(argv[4], r, 5000, &result) == platform::wire::ExchangeStatus::Answered)
             say(QStringLiteral("result=%1").arg(result));
         else
             say(QStringLiteral("result=none"));

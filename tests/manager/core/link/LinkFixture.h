@@ -7,17 +7,20 @@
 #include "tests/sim/Qox01Device.h"
 #include "tests/sim/Vonta3Device.h"
 #include "tests/sim/carrier/Carrier.h"
-#include "tests/support/EventLoopWait.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <functional>
+#include "tests/support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 namespace kavor::test {
 
-// Runs the event loop until the condition holds or the deadline passes.
 inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
 {
-    return ProcessEventsUntil(condition, timeoutMs);
+    return Eventually(condition, timeoutMs);
 }
 
 struct RecordingIndicator : IChannelIndicator {

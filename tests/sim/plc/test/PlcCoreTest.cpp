@@ -6,7 +6,7 @@
 #include "tests/sim/mobr3/Mobr3Peer.h"
 #include "tests/sim/plc/PlcCore.h"
 #include "tests/sim/plc/PlcFronts.h"
-#include "tests/support/EventLoopWait.h"
+#include "tests/support/Eventually.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -114,7 +114,7 @@ TEST(PlcCore, FaultsAndJournal)
     EXPECT_EQ(plc.journal[3].request, H("A609"));
 }
 
-using kavor::test::ProcessEventsUntil;
+using kavor::test::Eventually;
 
 // Behind the simulated Vonta3: a PLC datagram comes back as a CD datagram
 // with the request's address and sequence; a service payload (A8) stays
@@ -127,10 +127,10 @@ TEST(PlcFronts, Vonta3AnswersPlcDatagramsWithThePlc)
     QList<QByteArray> out;
     QObject::connect(&vonta, &sim::Device::Output, [&](const QByteArray &b) { out.append(b); });
     vonta.Receive(sim::DatagramRequest(1, 2, 9, H("A60F")));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return out.size() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return out.size() == 1; }));
     EXPECT_EQ(out[0], sim::DatagramReply(1, 9, plc.Reply(H("A60F"))));
     vonta.Receive(sim::DatagramRequest(1, 2, 10, H("A873")));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return out.size() == 2; }));
+    ASSERT_TRUE(Eventually([&] { return out.size() == 2; }));
     EXPECT_EQ(quint8(out[1][7]), 0xA8);
     EXPECT_EQ(plc.journal.size(), 1);
 
@@ -144,7 +144,7 @@ TEST(PlcFronts, Vonta3AnswersPlcDatagramsWithThePlc)
     clock.start();
     const QByteArray request = sim::DatagramRequest(1, 2, 1, H("A30B000001F4")); // 500 words
     slow.Receive(request);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return late.size() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return late.size() == 1; }));
     const qint64 wire = (request.size() + late[0].size()) * 10 * 1000 / 19200;
     EXPECT_GE(clock.elapsed(), wire - 5);
 }
@@ -162,7 +162,7 @@ TEST(PlcFronts, Mobr3AnswersItsRequestsWithThePlcAndKeepsItsStatusQuery)
         const QByteArray frame = sim::Mobr3Peer::Frame(1, 'Q', payload);
         EXPECT_EQ(::write(fd, frame.constData(), size_t(frame.size())), frame.size());
         QByteArray in;
-        ProcessEventsUntil([&] {
+        Eventually([&] {
             char buf[256];
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0)
