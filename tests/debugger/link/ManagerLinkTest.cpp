@@ -126,6 +126,7 @@ TEST_F(ManagerLinkTest, ASlowZamborIsNotAGoneOne)
     QSignalSpy gone(&link, &TManagerLink::ManagerGone);
     link.SendTimeoutMs = 300;
     zambor.send("freeze 1500");
+    ASSERT_EQ(zambor.expect("freeze="), "1500");
     EXPECT_EQ(link.Register(), R::TimedOut);
     EXPECT_EQ(gone.count(), 0);
     link.SendTimeoutMs = 5000;

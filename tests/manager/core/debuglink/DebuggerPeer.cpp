@@ -23,7 +23,7 @@
 //                              "autoregister=<result>")
 //     die                      ends by SIGKILL, answering nothing
 //     quit                     ends normally
-//     freeze <ms>              serves nothing for that long (a manager that hangs)
+//     freeze <ms>              prints "freeze=<ms>", then serves nothing for that long
 //     flood <n> <ms> <code> <text>
 //                              sends the message n times, one every ms
 // Manager mode also plays the device behind the manager with a simulated PLC:
@@ -216,6 +216,7 @@ int main(int argc, char **argv)
         } else if (word == QLatin1String("autoregister")) {
             autoRegister.start(rest.toInt());
         } else if (word == QLatin1String("freeze")) {
+            say(QStringLiteral("freeze=%1").arg(rest.toULong()));
             QThread::msleep(rest.toULong());
         } else if (word == QLatin1String("flood")) {
             const int n = rest.section(QLatin1Char(' '), 0, 0).toInt();
