@@ -5,6 +5,7 @@
 #include "debugger/ui/Dlg_Changes.h"
 #include "debugger/ui/Dlg_DeviceIsNotConnected.h"
 #include "debugger/ui/Log.h"
+#include "platform/locale/CzechFormats.h"
 #include "platform/paths/Paths.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/util/Shell.h"
@@ -514,7 +515,7 @@ void THlavni::Tim_ShowRcvTimeTimer()
     else if (state.direct)
         text = QStringLiteral("Čas od posledního příjmu dat: %1 ms").arg(ms);
     else
-        text = QStringLiteral("Čas od posledního příjmu dat: %1 s").arg(QString::number(ms / 1000.0, 'f', 2));
+        text = QStringLiteral("Čas od posledního příjmu dat: %1 s").arg(platform::FormatFixed(ms / 1000.0, 2));
     StatusPanel0->setText(text);
     if (started_ && !ending_)
         Tim_ShowRcvTime.start();

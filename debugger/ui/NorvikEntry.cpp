@@ -3,12 +3,10 @@
 #include "debugger/plc/NorvikSession.h"
 #include "debugger/ui/Hlavni.h"
 #include "debugger/ui/NorvikForms.h"
+#include "platform/locale/QtCzechTexts.h"
 #include "shared/debug/Debug.h"
 #include "shared/debug/ui/JUXApplication.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 namespace norvik {
 
@@ -18,10 +16,7 @@ int NorvikMain(int argc, char **argv)
     app.setApplicationName(QStringLiteral("Norvik"));
     // Only the main window's end ends the program.
     app.setQuitOnLastWindowClosed(false);
-    QTranslator qtCzech;
-    if (qtCzech.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtCzech);
+    platform::LoadQtCzechTexts(app);
 
     // 1. The debug library, switched off while the forms are created.
     InitJUXDebugUi();

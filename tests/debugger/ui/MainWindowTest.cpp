@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -177,6 +178,10 @@ TEST_F(MainWindow, InitShowsTheProjectAndTheDeviceKindsActions)
     ASSERT_TRUE(Eventually([&] { return W().windowTitle() == "Ladění PLC - Jiny"; }));
     EXPECT_TRUE(A("Menu_DBG_PLC_Stop")->isVisible()); // unchanged
     EXPECT_FALSE(A("Menu_DBG_DbgSwitch")->isVisible());
+    // Over the communication server the status bar counts seconds, with the decimal comma.
+    ASSERT_TRUE(Eventually([&] {
+        return QRegularExpression("^Čas od posledního příjmu dat: \\d+,\\d\\d s$").match(W().StatusPanel0->text()).hasMatch();
+    })) << W().StatusPanel0->text().toStdString();
 }
 
 // Two losses in a row give one line and one dialog; the device back closes
