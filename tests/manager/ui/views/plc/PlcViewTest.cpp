@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -362,6 +364,24 @@ TEST_F(PlcView, TheDebuggersWriteRequest)
     ASSERT_TRUE(Eventually([&] { return Received().size() >= 8; }));
     EXPECT_TRUE(s->log().join('\n').contains("Projekt: Jinde není otevřen, zápis PLC nemůže být zahájen!"));
     EXPECT_TRUE(rules.isEmpty());
+}
+
+// The debugger program itself: started from the program folder, it
+// registers, and it goes when told to close.
+TEST_F(PlcView, TheDebuggerProgramRegistersAndCloses)
+{
+    // The program keeps the process the view starts and tells its id.
+    dir.writeFile("Norvik", "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/norvik.pid\"\nexec \"" KAVOR_BIN_ROOT_DIR
+                            "/Norvik\" \"$@\"\n");
+    plc->LaditPLC->trigger();
+    EXPECT_TRUE(s->session->Debugger().IsDebuggerRegistered()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes.filter("ladění").isEmpty()) << boxes.join('\n').toStdString();
+    const pid_t pid = pid_t(Lines("norvik.pid").value(0).toInt());
+    ASSERT_GT(pid, 0);
+    s->session->Debugger().NotifyDebuggerClose();
+    EXPECT_TRUE(Eventually([&] { return !s->session->Debugger().IsDebuggerRegistered(); }, 15000));
+    // It has ended before its folder goes.
+    EXPECT_TRUE(Eventually([&] { return ::kill(pid, 0) != 0; }, 15000));
 }
 
 // A debugger that never registers ends the wait with a message and hears
