@@ -78,6 +78,8 @@ public:
     void ProjectArchivesChanged(TProject &project) override;
     void ShowDeviceInformations(TDeviceType family) override;
     TDlg_EditComment *CommentDialog() override;
+    TNodeView *NodeView(TNodeViewKind kind) override;
+    QAction *MainAction(const QString &name) override;
 
 private:
     void groupChanged();

@@ -257,6 +257,36 @@ QToolButton *TNodeView::ButtonOf(QAction *action) const
     return nullptr;
 }
 
+TOutsideEditorScope::TOutsideEditorScope(QWidget *view, Bind bind) : window_(view ? view->window() : nullptr), bind_(bind)
+{
+    if (bind_)
+        bind_(nullptr);
+    if (window_)
+        window_->setEnabled(false);
+}
+
+TOutsideEditorScope::~TOutsideEditorScope()
+{
+    if (window_)
+        window_->setEnabled(true);
+    if (bind_)
+        bind_(window_);
+}
+
+TNodeView::TOperation::TOperation(TNodeView &view) : view_(view), started_(!view.busy_)
+{
+    if (started_)
+        view_.busy_ = true;
+    else
+        view_.info(QStringLiteral("Operace s částí \"%1\" již probíhá, další nelze zahájit.").arg(view_.Caption()));
+}
+
+TNodeView::TOperation::~TOperation()
+{
+    if (started_)
+        view_.busy_ = false;
+}
+
 void TNodeView::error(const QString &text) const { session_.Log().AddMessage(text, TLog::Error); }
 
 void TNodeView::info(const QString &text) const { session_.Log().AddMessage(text, TLog::Info); }
@@ -373,6 +403,50 @@ void TNodeView::UpdateFileName(const QString &path)
 
 TDeviceType TNodeView::ChannelFamily() const { return session_.Devices().GetDeviceType(); }
 
+TDeviceType TNodeView::ProjectFamily() const
+{
+    const TProject *project = Project();
+    return project ? TDeviceType(project->DeviceType()) : TDeviceType::Vonta3;
+}
+
+QString TNodeView::ChannelDeviceName() const
+{
+    TDevices &devices = session_.Devices();
+    switch (ChannelFamily()) {
+    case TDeviceType::Vonta3: return devices.Vonta3().Informations().DeviceName;
+    case TDeviceType::Mobr3: return devices.Mobr3().Informations().DeviceName;
+    case TDeviceType::QOX01: return devices.Qox01().Informations().DeviceName;
+    }
+    return {};
+}
+
+bool TNodeView::AskErase()
+{
+    const QString question = EraseQuestionStart(kind_, ChannelFamily()) + ChannelDeviceName() + QStringLiteral(" ?");
+    return CzMessageDlg(question, CzWarning, CzYesNo) == CzMrYes;
+}
+
+bool TNodeView::ReadVonta3Area(int area, bool ask, const QString &titleWord, const QString &questionWord,
+                               const QString &extension)
+{
+    TProjectNode *node = Node();
+    if (!node)
+        return false;
+    const TReadTarget target = SelectReadTargetFile(node->GetFileName(), ask, titleWord, questionWord, extension);
+    if (target.file.isEmpty())
+        return false;
+    QByteArray data;
+    const bool ok = session_.Devices().Vonta3().ReadArea(target.file, target.file, data, area, QString());
+    // The project may have gone while the read let the loop run.
+    if (!(node = Node()))
+        return ok;
+    if (ok && target.isNew)
+        TakeNewFile(target.file);
+    else
+        node->RefreshVersion(ArchiveList);
+    return ok;
+}
+
 QString TNodeView::ChannelFamilyName() const { return DeviceTypeName(int(ChannelFamily())); }
 
 TNodeActionInput TNodeView::ActionInput() const
@@ -428,8 +502,14 @@ void TNodeView::Archive_LVSelectItem()
         Panel1->setEnabled(false);
         OpenHexFileButt->setEnabled(false);
     }
+    ReapplyActions();
+    AfterSelection();
+}
+
+void TNodeView::ReapplyActions()
+{
     // An unbound view offers nothing.
-    ApplyActionState(node ? NodeActionState(ActionInput()) : TNodeActionState{});
+    ApplyActionState(Node() ? NodeActionState(ActionInput()) : TNodeActionState{});
 }
 
 void TNodeView::OpenHexFileButtClick()
