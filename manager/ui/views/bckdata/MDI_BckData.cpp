@@ -315,8 +315,10 @@ bool TMDI_BckData::VycistSoubor(bool ask)
         renewTime(target.file);
     }
     // The target is the part's file from now on, also an existing one chosen instead.
-    if (Node())
+    if (Node()) {
         TakeNewFile(target.file);
+        RebuildContent();
+    }
     return ok;
 }
 

@@ -119,13 +119,10 @@ void TMDI_Cfg::ZapsatExecute()
 
 bool TMDI_Cfg::ZapisSoubor()
 {
-    TProjectNode *node = Node();
-    if (!node)
+    const QString file = ExistingFile();
+    if (file.isEmpty())
         return false;
-    const QString file = node->GetFileName();
     const QFileInfo info(file);
-    if (!info.isFile())
-        return false;
     TDevices &devices = Session().Devices();
     switch (ProjectFamily()) {
     case TDeviceType::Vonta3: {
@@ -235,14 +232,12 @@ void TMDI_Cfg::VymazatExecute()
 void TMDI_Cfg::EditovatExecute()
 {
     const TOperation operation(*this);
+    if (!operation)
+        return;
+    const QString file = FileFor(QStringLiteral("Konfiguraci nelze editovat."));
+    if (file.isEmpty())
+        return;
     TProjectNode *node = Node();
-    if (!operation || !node)
-        return;
-    const QString file = node->GetFileName();
-    if (!QFileInfo(file).isFile()) {
-        CzMessageDlg(CfgFileMissingText(file, QStringLiteral("Konfiguraci nelze editovat.")), CzError, CzOk);
-        return;
-    }
     TProject &project = node->Project();
     switch (ProjectFamily()) {
     case TDeviceType::Vonta3: {
@@ -270,14 +265,12 @@ void TMDI_Cfg::EditovatExecute()
 void TMDI_Cfg::XiButton2Click()
 {
     const TOperation operation(*this);
+    if (!operation)
+        return;
+    const QString file = FileFor(QStringLiteral("Konfiguraci nelze zobrazit."));
+    if (file.isEmpty())
+        return;
     const TProjectNode *node = Node();
-    if (!operation || !node)
-        return;
-    const QString file = node->GetFileName();
-    if (!QFileInfo(file).isFile()) {
-        CzMessageDlg(CfgFileMissingText(file, QStringLiteral("Konfiguraci nelze zobrazit.")), CzError, CzOk);
-        return;
-    }
     const TOutsideEditorScope editor(this, &Vonta3_EditCfg_Init);
     Vonta3_EditCfg(file, node->Project().FileName(), node->Project().Name(), 1);
 }

@@ -57,11 +57,8 @@ void TMDI_GSM::ZapsatExecute()
 
 bool TMDI_GSM::ZapisSoubor()
 {
-    const TProjectNode *node = Node();
-    if (!node)
-        return false;
-    const QString file = node->GetFileName();
-    if (!QFileInfo(file).isFile())
+    const QString file = ExistingFile();
+    if (file.isEmpty())
         return false;
     const QString fileDate = SelectedRowText(1);
     TVonta3 &vonta = Session().Devices().Vonta3();
@@ -97,14 +94,12 @@ void TMDI_GSM::VymazatExecute()
 void TMDI_GSM::EditovatExecute()
 {
     const TOperation operation(*this);
+    if (!operation)
+        return;
+    const QString file = FileFor(QStringLiteral("Konfiguraci GSM nelze editovat."));
+    if (file.isEmpty())
+        return;
     TProjectNode *node = Node();
-    if (!operation || !node)
-        return;
-    const QString file = node->GetFileName();
-    if (!QFileInfo(file).isFile()) {
-        CzMessageDlg(CfgFileMissingText(file, QStringLiteral("Konfiguraci GSM nelze editovat.")), CzError, CzOk);
-        return;
-    }
     bool changed = false;
     {
         const TOutsideEditorScope editor(this, &Vonta3_EditGSM_Init);

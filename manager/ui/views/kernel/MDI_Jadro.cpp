@@ -61,6 +61,10 @@ TMDI_Jadro::TMDI_Jadro(ZamborSession &session, INodeViewHost &host, QWidget *par
     Archive_LVSelectItem();
 }
 
+void TMDI_Jadro::SetUpdateKernelDialog(TDlg_UpdateKernel *dialog) { dialog_ = dialog; }
+
+TDlg_UpdateKernel *TMDI_Jadro::UpdateKernelDialog() const { return dialog_; }
+
 void TMDI_Jadro::SetConverters(TConverter cfg, TConverter gsm)
 {
     convertCfg_ = std::move(cfg);
@@ -117,11 +121,8 @@ void TMDI_Jadro::ZapsatExecute()
 
 bool TMDI_Jadro::ZapisSoubor()
 {
-    const TProjectNode *node = Node();
-    if (!node)
-        return false;
-    const QString file = node->GetFileName();
-    if (!QFileInfo(file).isFile())
+    const QString file = ExistingFile();
+    if (file.isEmpty())
         return false;
     switch (ProjectFamily()) {
     case TDeviceType::Vonta3: return writeVonta3(file);

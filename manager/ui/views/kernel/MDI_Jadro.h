@@ -36,8 +36,8 @@ public:
     void OpenHexFileButtClick() { TNodeView::OpenHexFileButtClick(); }
 
     // The update's dialog, a form of the program.
-    void SetUpdateKernelDialog(TDlg_UpdateKernel *dialog) { dialog_ = dialog; }
-    TDlg_UpdateKernel *UpdateKernelDialog() const { return dialog_; }
+    void SetUpdateKernelDialog(TDlg_UpdateKernel *dialog);
+    TDlg_UpdateKernel *UpdateKernelDialog() const;
     // The converters of the configuration and of the GSM configuration
     // (the outside libraries' by default).
     void SetConverters(TConverter cfg, TConverter gsm);

@@ -7,6 +7,7 @@
 #include "manager/core/vonta3/Vonta3InfoBlock.h"
 #include "manager/core/qox01/Qox01InfoBlock.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
+#include "manager/ui/logic/CfgViewRules.h"
 #include "manager/ui/dialogs/db/ListFrames.h"
 #include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
@@ -538,6 +539,24 @@ void TNodeView::TakeNewFile(const QString &path)
     }
     node->RefreshVersion(ArchiveList);
     host_.CheckProjectButtons();
+}
+
+QString TNodeView::ExistingFile() const
+{
+    const TProjectNode *node = Node();
+    const QString file = node ? node->GetFileName() : QString();
+    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+}
+
+QString TNodeView::FileFor(const QString &refusal) const
+{
+    const TProjectNode *node = Node();
+    if (!node)
+        return {};
+    const QString file = ExistingFile();
+    if (file.isEmpty())
+        CzMessageDlg(CfgFileMissingText(node->GetFileName(), refusal), CzError, CzOk);
+    return file;
 }
 
 bool TNodeView::EnsureFileExists()

@@ -114,6 +114,11 @@ public:
     // While the file is missing, asks whether to choose another; true when
     // the part's file is there in the end.
     bool EnsureFileExists();
+    // The part's shown file when it exists; empty otherwise.
+    QString ExistingFile() const;
+    // The same for an action that needs it: a missing file is told with the
+    // refusal ("Soubor: <file> nebyl nalezen. <refusal>").
+    QString FileFor(const QString &refusal) const;
     // The question before a write of the part (the device's date and PC name
     // of that part); true on Yes.
     bool ConfirmWriteToDevice(const QString &partWord, const QString &deviceDate, const QString &devicePc);
