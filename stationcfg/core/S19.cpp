@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -108,6 +109,8 @@ QString S19Status::message() const
         return QStringLiteral("Soubor je poškozen: chybný záznam na řádku %1.").arg(errorLine);
     case Unreadable:
         return QStringLiteral("Soubor nelze přečíst.");
+    case TooLarge:
+        return QStringLiteral("Soubor je pro konfiguraci příliš velký (%1 bajtů).").arg(fileSize);
     }
     return {};
 }
@@ -185,10 +188,20 @@ S19Status ReadS19Text(const QByteArray &text, uint8_t *buffer, int length)
 S19Status ReadS19(const QString &file, uint8_t *buffer, int length)
 {
     QFile in(file);
+    S19Status status;
     if (!in.open(QIODevice::ReadOnly)) {
-        S19Status status;
         status.code = S19Status::Unreadable;
         return status;
     }
-    return ReadS19Text(in.readAll(), buffer, length);
+    // The size first; the read is bounded too, for files whose size says
+    // nothing (devices) or that grow meanwhile.
+    QByteArray text;
+    if (in.size() <= kMaxS19FileSize)
+        text = in.read(kMaxS19FileSize + 1);
+    if (in.size() > kMaxS19FileSize || text.size() > kMaxS19FileSize) {
+        status.code = S19Status::TooLarge;
+        status.fileSize = std::max<qint64>(in.size(), text.size());
+        return status;
+    }
+    return ReadS19Text(text, buffer, length);
 }

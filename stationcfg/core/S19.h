@@ -27,6 +27,7 @@ struct S19Status {
         FirstNotAtZero, // the first S1 record does not start at address 0; nothing stored
         Malformed,      // a record is truncated, too long or holds non-hex text; nothing stored
         Unreadable,     // the file cannot be opened
+        TooLarge,       // the file is larger than any configuration file; not read
     };
     Code code = NoRecords;
     int records = 0;       // S1 records read
@@ -34,6 +35,7 @@ struct S19Status {
     int errorLine = 0;     // 1-based line of the malformed record (Malformed)
     int checksumLine = 0;  // 1-based line of the first record with a wrong checksum, 0 when none
     bool pastEnd = false;  // a record ran past the buffer; the reading ended there
+    qint64 fileSize = 0;   // the size of a file refused as TooLarge
 
     bool ok() const { return code == Ok; }
     // Czech description of what went wrong; empty when ok.
@@ -45,4 +47,7 @@ struct S19Status {
 // changed only when the result is Ok; bytes without a record keep their value.
 // A wrong checksum does not stop the reading: it is reported in checksumLine.
 S19Status ReadS19Text(const QByteArray &text, uint8_t *buffer, int length);
+// A configuration file holds 288 bytes in a few kilobytes of text; a file
+// above this size is refused before anything of it is read.
+inline constexpr qint64 kMaxS19FileSize = 1 << 20;
 S19Status ReadS19(const QString &file, uint8_t *buffer, int length);
