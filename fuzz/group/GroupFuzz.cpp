@@ -5,6 +5,7 @@
 // holds a valid project, one in a sub-folder and one that is no project.
 // Entries that would reach outside that folder are cut to their file name,
 // so that no run opens or writes files elsewhere.
+#include "fuzz/FuzzSupport.h"
 #include "manager/core/project/ProjectFiles.h"
 #include "manager/core/project/ProjectGroup.h"
 #include "platform/ini/IniDocument.h"
@@ -20,19 +21,8 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
+using fuzzsupport::require;
+using fuzzsupport::writeFile;
 
 const QByteArray Project = "[General]\r\nProjectName=Stanice\r\nDeviceType=0\r\n[J\xE1" "dro]\r\n"
                            "FileName=Jadro.S19\r\nRootPath=Jadro\\\r\n";
@@ -77,11 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!dir.isValid() || size > 65536)
         return 0;
     const QString folder = QDir::cleanPath(dir.path());
-    write(folder + "/Stanice/Stanice.PR3", Project);
-    write(folder + "/Druha.PR3", Project);
-    write(folder + "/Spatny.PR3", "[General]\r\nDeviceType=7\r\n");
+    writeFile(folder + "/Stanice/Stanice.PR3", Project);
+    writeFile(folder + "/Druha.PR3", Project);
+    writeFile(folder + "/Spatny.PR3", "[General]\r\nDeviceType=7\r\n");
     const QString file = folder + "/Skupina.GR3";
-    write(file, Confined(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), folder));
+    writeFile(file, Confined(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), folder));
 
     // The question about missing projects is answered yes when the input
     // ends in "!".

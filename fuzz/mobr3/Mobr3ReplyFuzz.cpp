@@ -2,6 +2,7 @@
 // debugger: the status answer stays with the device manager, every other
 // reply goes on as upper-case hex text, and a text that fits the debugger
 // link's block comes out of the block as the same bytes.
+#include "fuzz/FuzzSupport.h"
 #include "manager/core/debuglink/DebuggerLink.h"
 #include "manager/core/mobr3/Mobr3Model.h"
 #include "manager/core/vonta3/Vonta3Displays.h"
@@ -13,11 +14,7 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::require;
 
 struct TRecordingDebugger : IDebuggerNotify {
     QList<QByteArray> replies;

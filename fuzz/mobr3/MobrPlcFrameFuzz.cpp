@@ -2,20 +2,13 @@
 // arriving in pieces of any size: it never reads past its buffer, takes out
 // only frames whose CRC holds and whose length fits, each exactly as the
 // device would have encoded it, in the order they stand in the stream.
+#include "fuzz/FuzzSupport.h"
 #include "outside/mobrplc/MobrPlcFrame.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using fuzzsupport::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,6 +4,7 @@
 // The old file's folder holds a kernel, a configuration and a PLC folder;
 // named files outside that folder are taken from inside it instead, so that
 // no run reads or copies files elsewhere.
+#include "fuzz/FuzzSupport.h"
 #include "manager/core/import/OldProjectImport.h"
 #include "manager/core/project/Project.h"
 #include "manager/core/project/ProjectGroup.h"
@@ -19,19 +20,8 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
+using fuzzsupport::require;
+using fuzzsupport::writeFile;
 
 class THost : public IOldProjectImportHost {
 public:
@@ -72,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!dir.isValid() || size > 65536)
         return 0;
     const QString folder = QDir::cleanPath(dir.path()) + QStringLiteral("/Stare");
-    write(folder + "/Jadro.S19", "S00600004844521B\r\nS1070000010203046E\r\nS9030000FC\r\n");
-    write(folder + "/Konfigurace/Cfg.S19", "S0030000FC\r\nS107000004010000F3\r\nS9030000FC\r\n");
-    write(folder + "/PLC/Stanice.HEX", ":00000001FF\r\n");
-    write(folder + "/PLC/Stanice.LST", "listing\r\n");
+    writeFile(folder + "/Jadro.S19", "S00600004844521B\r\nS1070000010203046E\r\nS9030000FC\r\n");
+    writeFile(folder + "/Konfigurace/Cfg.S19", "S0030000FC\r\nS107000004010000F3\r\nS9030000FC\r\n");
+    writeFile(folder + "/PLC/Stanice.HEX", ":00000001FF\r\n");
+    writeFile(folder + "/PLC/Stanice.LST", "listing\r\n");
     QDir().mkpath(dir.path() + "/Temp");
     const QString oldFile = folder + QStringLiteral("/Stanice.CFG");
-    write(oldFile, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    writeFile(oldFile, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 
     TOldProject old = ReadOldProject(oldFile);
     require(old.OldFile == oldFile && old.Name == QStringLiteral("Stanice"));

@@ -3,20 +3,13 @@
 // one byte and whose count and checksum held; a file with S2 or S3 records
 // beside S1 records is refused. The batches built from the records take
 // every record once, in order, seven at most a batch.
+#include "fuzz/FuzzSupport.h"
 #include "manager/core/qox01/Qox01Kernel.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using fuzzsupport::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -3,6 +3,7 @@
 // of them. When all entries read, the database holds one row for each and
 // the section is gone; when one does not, no row is inserted and the project
 // file stays exactly as it was. Each entry value is also read on its own.
+#include "fuzz/FuzzSupport.h"
 #include "manager/core/db/ProjectDB.h"
 #include "platform/ini/IniFile.h"
 
@@ -14,30 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QCoreApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_todo";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using fuzzsupport::require;
+using fuzzsupport::app;
+using fuzzsupport::readFile;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -73,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const int rows = q.value(0).toInt();
         if (keys.isEmpty() || !allRead) {
             require(rows == 0);
-            require(readAll(project) == bytes);
+            require(readFile(project) == bytes);
         } else {
             require(rows == keys.size());
             require(!TIniFile(project).SectionExists(QStringLiteral("TODO_LIST")));

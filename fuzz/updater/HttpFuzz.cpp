@@ -5,6 +5,7 @@
 // partial file beside it, or succeeds with a file that passed its check: a
 // signed file needs the maker's signature, which no answer here carries; a
 // package must have the digest it was asked for.
+#include "fuzz/FuzzSupport.h"
 #include "updater/core/Authenticity.h"
 #include "updater/net/Downloader.h"
 
@@ -17,30 +18,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QCoreApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_updater_http";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using fuzzsupport::require;
+using fuzzsupport::app;
+using fuzzsupport::readFile;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -96,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         downloader.DownloadToFile(QStringLiteral("http://www.kavor.cz/software/QVTDefFiles/Zambor2.QVT"), file, check);
     require(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size() == 1);
     if (!r.ok) {
-        require(readAll(file) == old);
+        require(readFile(file) == old);
         return 0;
     }
     require(mode != 0);
-    require(Sha256(readAll(file)) == check.sha256);
-    require(mode != 2 || readAll(file).size() <= 64);
+    require(Sha256(readFile(file)) == check.sha256);
+    require(mode != 2 || readFile(file).size() <= 64);
     return 0;
 }

@@ -4,6 +4,7 @@
 // hex digits, else the compiled-in one; the check never accepts a signature
 // of another size, and one that holds for the data fails for the data with
 // a byte more.
+#include "fuzz/FuzzSupport.h"
 #include "updater/core/Authenticity.h"
 
 #include <QDir>
@@ -14,11 +15,7 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::require;
 
 bool isHexKey(const QByteArray &text)
 {

@@ -4,6 +4,7 @@
 // the layout's template) and its S0 header and address, and one that is
 // refused leaves the file exactly as it was. The program folder holds the
 // template of layout 5.9.
+#include "fuzz/FuzzSupport.h"
 #include "outside/common/Vonta3CfgLayout.h"
 #include "outside/common/ZamborCommon.h"
 #include "outside/editors/Vonta3Editors.h"
@@ -17,11 +18,8 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::require;
+using fuzzsupport::readFile;
 
 constexpr quint8 TemplateStruct = 5, TemplateData = 9;
 constexpr int TemplateSize = 64;
@@ -42,12 +40,6 @@ const QString &ProgramDir()
         return dir.path();
     }();
     return path;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -75,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     require(Vonta3_GSM_In_CFG(file) == (versions && (flags & Vonta3CfgLayout::FlagGsm)));
     if (!versions) {
-        require(!Vonta3_UpdateCfg(0, 0, 0, 1, file, QString(), QString()) && readAll(file) == bytes);
+        require(!Vonta3_UpdateCfg(0, 0, 0, 1, file, QString(), QString()) && readFile(file) == bytes);
         return 0;
     }
     const S19Image before = ReadS19File(file);
@@ -85,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const quint8 nd = toTemplate ? TemplateData : quint8(d + 1);
     const bool converted = Vonta3_UpdateCfg(s, d, ns, nd, file, QString(), QString());
     if (!converted) {
-        require(readAll(file) == bytes);
+        require(readFile(file) == bytes);
         return 0;
     }
     const S19Image after = ReadS19File(file);
