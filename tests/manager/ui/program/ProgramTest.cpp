@@ -36,7 +36,6 @@ TEST(ZamborProgram, StartsHandsOverAndEndsWithKonec)
         GTEST_SKIP() << "xvfb-run and xdotool are needed";
     kavor::test::TempProgramDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
 
     QProcess first;
     QProcessEnvironment firstEnv = env;
