@@ -1,5 +1,7 @@
 #include "stationcfg/StelkoApplication.h"
 
+#include "platform/locale/QtCzechTexts.h"
+
 #include <QMessageBox>
 #include <exception>
 
@@ -7,6 +9,7 @@ TStelkoApplication::TStelkoApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Stelko"));
+    platform::LoadQtCzechTexts(*this);
 }
 
 bool TStelkoApplication::notify(QObject *receiver, QEvent *event)

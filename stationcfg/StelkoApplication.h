@@ -1,6 +1,7 @@
 #pragma once
-// Stelko's application object: an exception that escapes an event handler is
-// shown in an error box instead of ending the program.
+// Stelko's application object: Qt's own texts in Czech, and an exception
+// that escapes an event handler is shown in an error box instead of ending
+// the program.
 #include <QApplication>
 
 class TStelkoApplication : public QApplication {

@@ -1,5 +1,6 @@
 // QVT, the network updater: checks the maker's installed applications
 // against the web site and installs their updates. Lives in the tray.
+#include "platform/locale/QtCzechTexts.h"
 #include "shared/singleinstance/SingleInstance.h"
 #include "updater/ui/TQvtForms.h"
 
@@ -9,7 +10,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QVT"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Felmora"));
+    // No display name: the desktop would append it to every window title.
+    platform::LoadQtCzechTexts(app);
     // Closing a message box while the window is in the tray must not end QVT;
     // closing the main window does.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
 // Reads arbitrary text as the configuration file, into a block that sits
 // between guard bytes; a store outside the block or a changed block after a
-// failed reading aborts.
+// failed reading aborts; so does a whole-block reading that disagrees
+// with what the plain reading found.
 #include "stationcfg/core/ConfigImage.h"
 #include "stationcfg/core/S19.h"
 
@@ -31,5 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!ReadS19Text(again, copy, cfg::kImageSize).ok() || std::memcmp(copy, block, sizeof copy) != 0)
             std::abort();
     }
+    // The whole-block reading takes the same bytes when the file is complete
+    // and leaves the block alone otherwise.
+    uint8_t whole[cfg::kImageSize];
+    std::memset(whole, 0x5A, sizeof whole);
+    const S19Status wst = ReadS19BlockText(text, whole, cfg::kImageSize);
+    if (wst.ok() != (st.ok() && st.unfilled.empty() && st.countRecord && st.endRecord))
+        std::abort();
+    if (wst.ok() ? std::memcmp(whole, block, sizeof whole) != 0
+                 : std::any_of(whole, whole + cfg::kImageSize, [](uint8_t b) { return b != 0x5A; }))
+        std::abort();
     return 0;
 }

@@ -1,10 +1,12 @@
 #include "manager/ui/ZamborEntry.h"
 
+#include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/ProcessEnd.h"
-#include "manager/core/startup/WaitDialog.h"
-#include "manager/ui/SplashScreen.h"
-#include "manager/ui/WaitDialogForm.h"
+#include "manager/core/tasks/TaskWindows.h"
+#include "manager/ui/dialogs/progress/TaskWindowFactory.h"
+#include "manager/ui/startup/SplashScreen.h"
 #include "manager/ui/ZamborForms.h"
+#include "platform/locale/QtCzechTexts.h"
 #include "shared/debug/Debug.h"
 #include "shared/debug/System.h"
 #include "shared/debug/ui/JUXApplication.h"
@@ -17,6 +19,7 @@ int ZamborMain(int argc, char **argv)
 {
     TJUXQApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zambor"));
+    platform::LoadQtCzechTexts(app);
     // Splash and dialogs come and go before the main window; only the
     // shut-down of the main window ends the program.
     app.setQuitOnLastWindowClosed(false);
@@ -27,11 +30,11 @@ int ZamborMain(int argc, char **argv)
     // and the single-instance guard.
     InitJUXDebugUi();
     AddProcessEndHook([] { DoneJUXDebugUi(); });
-    TStartContext context;
-    context.folders = TProgramFolders::Detect(executable);
+    const TProgramFolders folders = TProgramFolders::Detect(executable);
+    zambor::TStartContext context;
     context.executable = executable;
     context.parameters = parameters;
-    TSingleInstance guard(MultInst_Zambor(), context.folders.writable);
+    TSingleInstance guard(MultInst_Zambor(), folders.writable);
     const TSingleInstance::Outcome outcome = guard.CheckSingleInstance(parameters);
     if (!TSingleInstance::shouldRun(outcome)) {
         // 4. -> 8. A second instance: its parameters are with the first one
@@ -56,11 +59,12 @@ int ZamborMain(int argc, char **argv)
     splash.show();
     splash.repaint();
     splash.SetProgress(2);
-    SetWaitDialogFactory([] { return std::make_unique<TDlg_WaitUntilTaskBusy_Progress>(); });
-    // 6.
-    TZamborForms forms;
-    forms.Create(context);
-    THlavni *hlavni = forms.Hlavni();
+    const TTaskWindowFactoryScope taskWindows(UiTaskWindowFactory());
+    // 6. The core first, then the forms over it.
+    zambor::ZamborSession session(folders);
+    zambor::TZamborForms forms;
+    forms.Create(session, context);
+    zambor::THlavni *hlavni = forms.Hlavni();
     splash.SetMainWindow(hlavni);
     // 7.
     GetJUXDebug().SetActive(true);

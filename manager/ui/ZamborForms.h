@@ -3,22 +3,35 @@
 // once, in the order of ZamborFormOrder(), and lives until the process ends.
 // A form of that order that this build does not have keeps its place in the
 // order and is created there once it exists.
-#include "manager/ui/Hlavni.h"
+#include "manager/ui/mainwindow/Hlavni.h"
 
 #include <QStringList>
 #include <memory>
 
+class TDlg_CommConfig;
+
+namespace zambor {
+
+class ZamborSession;
+
 class TZamborForms {
 public:
+    TZamborForms();
+    ~TZamborForms();
+
     // Walks the order, setting the splash's progress after each group and
     // letting pending messages run where the order says so.
-    void Create(const TStartContext &context);
+    void Create(ZamborSession &session, const TStartContext &context);
 
     THlavni *Hlavni() const { return hlavni_.get(); }
+    TDlg_CommConfig *CommConfig() const { return commConfig_.get(); }
     // Names of the forms created, in order.
     const QStringList &Created() const { return created_; }
 
 private:
     std::unique_ptr<THlavni> hlavni_;
+    std::unique_ptr<TDlg_CommConfig> commConfig_;
     QStringList created_;
 };
+
+} // namespace zambor

@@ -30,7 +30,9 @@ QByteArray socketPath(std::uint32_t handle);
 
 // Connects to a socket and exchanges one frame; with a Send frame it waits for
 // the reply until the deadline, serving this thread's windows meanwhile.
-// Answers false when nobody listens, the peer ends, or the deadline passes.
-bool exchange(const QByteArray &socketPath, const Request &request, int timeoutMs, std::int64_t *result);
+// Tells whether it was answered, nobody listens, the peer ended, or the
+// deadline passed.
+enum class ExchangeStatus { Answered, NoListener, PeerEnded, TimedOut };
+ExchangeStatus exchange(const QByteArray &socketPath, const Request &request, int timeoutMs, std::int64_t *result);
 
 } // namespace platform::wire

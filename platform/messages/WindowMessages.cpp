@@ -348,15 +348,15 @@ QByteArray socketPath(std::uint32_t handle)
     return QFile::encodeName(dir) + "/wnd-" + QByteArray::number(handle) + ".sock";
 }
 
-bool exchange(const QByteArray &socketPath, const Request &request, int timeoutMs, std::int64_t *result)
+ExchangeStatus exchange(const QByteArray &socketPath, const Request &request, int timeoutMs, std::int64_t *result)
 {
     const QDeadlineTimer deadline(std::max(1, timeoutMs));
     const int fd = connectTo(socketPath, deadline);
     if (fd < 0)
-        return false;
-    bool ok = writeFull(fd, &request, sizeof request);
-    if (ok && request.kind == Send) {
-        ok = false;
+        return deadline.hasExpired() ? ExchangeStatus::TimedOut : ExchangeStatus::NoListener;
+    ExchangeStatus status = writeFull(fd, &request, sizeof request) ? ExchangeStatus::Answered : ExchangeStatus::PeerEnded;
+    if (status == ExchangeStatus::Answered && request.kind == Send) {
+        status = ExchangeStatus::TimedOut;
         for (;;) {
             // Wait for the reply, serving this thread's own windows meanwhile.
             std::vector<pollfd> fds{{fd, POLLIN, 0}};
@@ -368,13 +368,23 @@ bool exchange(const QByteArray &socketPath, const Request &request, int timeoutM
             const int r = ::poll(fds.data(), fds.size(), remainingMs(deadline));
             if (r < 0 && errno == EINTR)
                 continue;
-            if (r <= 0)
-                break; // deadline or failure
+            if (r < 0) {
+                status = ExchangeStatus::PeerEnded;
+                break;
+            }
+            if (r == 0)
+                break; // deadline
             if (fds[0].revents) {
                 Reply reply{};
-                ok = readFull(fd, &reply, sizeof reply, deadline) && reply.magic == kMagic;
-                if (ok && result)
-                    *result = reply.result;
+                if (readFull(fd, &reply, sizeof reply, deadline) && reply.magic == kMagic) {
+                    status = ExchangeStatus::Answered;
+                    if (result)
+                        *result = reply.result;
+                } else {
+                    // The receiver closed the connection without answering:
+                    // it ended (or refused the sender), it did not run late.
+                    status = deadline.hasExpired() ? ExchangeStatus::TimedOut : ExchangeStatus::PeerEnded;
+                }
                 break;
             }
             for (size_t i = 1; i < fds.size(); ++i)
@@ -386,24 +396,24 @@ bool exchange(const QByteArray &socketPath, const Request &request, int timeoutM
         }
     }
     ::close(fd);
-    return ok;
+    return status;
 }
 
 } // namespace wire
 
-bool SendMessageTimeout(WindowHandle window, std::uint32_t msg, WPARAM wParam, LPARAM lParam, int timeoutMs,
-                        LRESULT *result)
+SendStatus SendMessageStatus(WindowHandle window, std::uint32_t msg, WPARAM wParam, LPARAM lParam, int timeoutMs,
+                             LRESULT *result)
 {
     if (result)
         *result = 0;
     if (timeoutMs <= 0)
         timeoutMs = kSendTimeoutMs;
     if (window == 0)
-        return false;
+        return SendStatus::NoWindow;
     if (window == HWND_BROADCAST) {
         for (WindowHandle h : windowHandles())
-            SendMessageTimeout(h, msg, wParam, lParam, timeoutMs, nullptr);
-        return true;
+            SendMessageStatus(h, msg, wParam, lParam, timeoutMs, nullptr);
+        return SendStatus::Answered;
     }
     if (auto *own = ownWindow(window)) {
         // A window of this thread: its handler is called directly.
@@ -412,15 +422,30 @@ bool SendMessageTimeout(WindowHandle window, std::uint32_t msg, WPARAM wParam, L
                                     nullptr);
         if (result)
             *result = r;
-        return true;
+        return SendStatus::Answered;
     }
     std::int64_t r = 0;
     const wire::Request request{wire::kMagic, wire::Send, msg, window, static_cast<std::uint64_t>(wParam),
                                 static_cast<std::int64_t>(lParam)};
-    const bool ok = wire::exchange(wire::socketPath(window), request, timeoutMs, &r);
-    if (ok && result)
-        *result = static_cast<LRESULT>(r);
-    return ok;
+    switch (wire::exchange(wire::socketPath(window), request, timeoutMs, &r)) {
+    case wire::ExchangeStatus::Answered:
+        if (result)
+            *result = static_cast<LRESULT>(r);
+        return SendStatus::Answered;
+    case wire::ExchangeStatus::NoListener:
+        return SendStatus::NoWindow;
+    case wire::ExchangeStatus::PeerEnded:
+        return SendStatus::Gone;
+    case wire::ExchangeStatus::TimedOut:
+        break;
+    }
+    return SendStatus::TimedOut;
+}
+
+bool SendMessageTimeout(WindowHandle window, std::uint32_t msg, WPARAM wParam, LPARAM lParam, int timeoutMs,
+                        LRESULT *result)
+{
+    return SendMessageStatus(window, msg, wParam, lParam, timeoutMs, result) == SendStatus::Answered;
 }
 
 LRESULT SendMessage(WindowHandle window, std::uint32_t msg, WPARAM wParam, LPARAM lParam, int timeoutMs)
@@ -442,7 +467,7 @@ bool PostMessage(WindowHandle window, std::uint32_t msg, WPARAM wParam, LPARAM l
         own->queuePosted(request);
         return true;
     }
-    return wire::exchange(wire::socketPath(window), request, kPostTimeoutMs, nullptr);
+    return wire::exchange(wire::socketPath(window), request, kPostTimeoutMs, nullptr) == wire::ExchangeStatus::Answered;
 }
 
 int BroadcastMessage(std::uint32_t msg, WPARAM wParam, LPARAM lParam, bool skipOwnProcess)

@@ -57,6 +57,13 @@ private:
 // HWND_BROADCAST: sent to every window in turn, result 0.
 LRESULT SendMessage(WindowHandle window, std::uint32_t msg, WPARAM wParam, LPARAM lParam,
                     int timeoutMs = kSendTimeoutMs);
+// How a send ended: answered; no window listens under that handle (none was
+// ever made, or it is closed); the receiver ended or refused the sender
+// while the send waited; no answer before the deadline (the receiver lives
+// but is busy).
+enum class SendStatus { Answered, NoWindow, Gone, TimedOut };
+SendStatus SendMessageStatus(WindowHandle window, std::uint32_t msg, WPARAM wParam, LPARAM lParam, int timeoutMs,
+                             LRESULT *result);
 // The same, telling success apart from a result of 0: false when nothing answered.
 bool SendMessageTimeout(WindowHandle window, std::uint32_t msg, WPARAM wParam, LPARAM lParam,
                         int timeoutMs, LRESULT *result);

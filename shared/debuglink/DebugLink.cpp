@@ -203,8 +203,10 @@ TDebugLinkEndpoint::TSendResult TDebugLinkEndpoint::Send(platform::WindowHandle 
     }
     sending_ = true;
     platform::LRESULT result = 0;
-    const bool answered = platform::SendMessageTimeout(target, outgoingMessage_, static_cast<platform::WPARAM>(code), 0,
-                                                       timeoutMs, &result);
+    const platform::SendStatus status = platform::SendMessageStatus(
+        target, outgoingMessage_, static_cast<platform::WPARAM>(code), 0, timeoutMs, &result);
     sending_ = false;
-    return answered && result != 0 ? TSendResult::Sent : TSendResult::NoAnswer;
+    if (status == platform::SendStatus::TimedOut)
+        return TSendResult::TimedOut;
+    return status == platform::SendStatus::Answered && result != 0 ? TSendResult::Sent : TSendResult::NoAnswer;
 }

@@ -137,6 +137,7 @@ public:
         TextRefused, // the text does not fit the block: nothing sent
         Busy,        // a send of this endpoint is still waiting: nothing sent
         NoAnswer,    // nobody answered, or the answer was 0: the other side is gone
+        TimedOut,    // the other side lives but gave no answer before the deadline
     };
 
     // incomingMessage is the message this side's window handles, outgoing

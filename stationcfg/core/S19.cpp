@@ -1,6 +1,7 @@
 #include "stationcfg/core/S19.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QSaveFile>
 #include <algorithm>
 #include <vector>
@@ -111,6 +112,18 @@ QString S19Status::message() const
         return QStringLiteral("Soubor nelze přečíst.");
     case TooLarge:
         return QStringLiteral("Soubor je pro konfiguraci příliš velký (%1 bajtů).").arg(fileSize);
+    case Incomplete: {
+        QStringList missing;
+        const auto address = [](int a) { return QStringLiteral("%1").arg(a, 4, 16, QLatin1Char('0')).toUpper(); };
+        for (const auto &[first, last] : unfilled)
+            missing << (first == last ? QStringLiteral("data na adrese %1").arg(address(first))
+                                      : QStringLiteral("data na adresách %1 až %2").arg(address(first), address(last)));
+        if (!countRecord)
+            missing << QStringLiteral("záznam S5 s počtem záznamů");
+        if (!endRecord)
+            missing << QStringLiteral("koncový záznam S9");
+        return QStringLiteral("Soubor je neúplný, chybí: %1.").arg(missing.join(QStringLiteral(", ")));
+    }
     }
     return {};
 }
@@ -120,6 +133,7 @@ S19Status ReadS19Text(const QByteArray &text, uint8_t *buffer, int length)
     S19Status status;
     // Reading goes into a copy, so that a damaged file changes nothing.
     std::vector<uint8_t> copy(buffer, buffer + std::max(length, 0));
+    std::vector<bool> filled(copy.size(), false);
     bool first = true;
     int lineNo = 0;
     qsizetype pos = 0;
@@ -173,6 +187,7 @@ S19Status ReadS19Text(const QByteArray &text, uint8_t *buffer, int length)
                 break;
             }
             copy[size_t(at)] = body[size_t(3 + i)];
+            filled[size_t(at)] = true;
             ++status.bytesStored;
         }
     }
@@ -180,12 +195,30 @@ S19Status ReadS19Text(const QByteArray &text, uint8_t *buffer, int length)
         status.code = S19Status::NoRecords;
         return status;
     }
+    for (size_t at = 0; at < filled.size(); ++at) {
+        if (filled[at])
+            continue;
+        if (!status.unfilled.empty() && status.unfilled.back().second == int(at) - 1)
+            status.unfilled.back().second = int(at);
+        else
+            status.unfilled.emplace_back(int(at), int(at));
+    }
+    // The S5 and S9 records count wherever they stand, also after a record
+    // that ended the reading.
+    for (const QByteArray &line : text.split('\n')) {
+        const QByteArray l = line.trimmed();
+        status.countRecord = status.countRecord || l.startsWith("S5");
+        status.endRecord = status.endRecord || l.startsWith("S9");
+    }
     status.code = S19Status::Ok;
     std::copy(copy.begin(), copy.end(), buffer);
     return status;
 }
 
-S19Status ReadS19(const QString &file, uint8_t *buffer, int length)
+namespace {
+
+S19Status ReadFileWith(const QString &file, uint8_t *buffer, int length,
+                       S19Status (*read)(const QByteArray &, uint8_t *, int))
 {
     QFile in(file);
     S19Status status;
@@ -203,5 +236,28 @@ S19Status ReadS19(const QString &file, uint8_t *buffer, int length)
         status.fileSize = std::max<qint64>(in.size(), text.size());
         return status;
     }
-    return ReadS19Text(text, buffer, length);
+    return read(text, buffer, length);
+}
+
+} // namespace
+
+S19Status ReadS19(const QString &file, uint8_t *buffer, int length)
+{
+    return ReadFileWith(file, buffer, length, &ReadS19Text);
+}
+
+S19Status ReadS19BlockText(const QByteArray &text, uint8_t *buffer, int length)
+{
+    std::vector<uint8_t> copy(buffer, buffer + std::max(length, 0));
+    S19Status status = ReadS19Text(text, copy.data(), length);
+    if (status.ok() && (!status.unfilled.empty() || !status.countRecord || !status.endRecord))
+        status.code = S19Status::Incomplete;
+    if (status.ok())
+        std::copy(copy.begin(), copy.end(), buffer);
+    return status;
+}
+
+S19Status ReadS19Block(const QString &file, uint8_t *buffer, int length)
+{
+    return ReadFileWith(file, buffer, length, &ReadS19BlockText);
 }

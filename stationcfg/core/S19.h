@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // Upper-case hex text, two digits per byte.
 QByteArray HexOfBytes(int count, const uint8_t *bytes);
@@ -27,6 +29,8 @@ struct S19Status {
         FirstNotAtZero, // the first S1 record does not start at address 0; nothing stored
         Malformed,      // a record is truncated, too long or holds non-hex text; nothing stored
         Unreadable,     // the file cannot be opened
+        Incomplete,     // (whole-block reading only) records leave part of the block
+                        // unfilled, or the S5 or S9 record is missing; nothing stored
         TooLarge,       // the file is larger than any configuration file; not read
     };
     Code code = NoRecords;
@@ -35,6 +39,10 @@ struct S19Status {
     int errorLine = 0;     // 1-based line of the malformed record (Malformed)
     int checksumLine = 0;  // 1-based line of the first record with a wrong checksum, 0 when none
     bool pastEnd = false;  // a record ran past the buffer; the reading ended there
+    bool countRecord = false; // the file has an S5 record
+    bool endRecord = false;   // the file has an S9 record
+    // Address ranges [first, last] of the buffer that no record filled.
+    std::vector<std::pair<int, int>> unfilled;
     qint64 fileSize = 0;   // the size of a file refused as TooLarge
 
     bool ok() const { return code == Ok; }
@@ -51,3 +59,10 @@ S19Status ReadS19Text(const QByteArray &text, uint8_t *buffer, int length);
 // above this size is refused before anything of it is read.
 inline constexpr qint64 kMaxS19FileSize = 1 << 20;
 S19Status ReadS19(const QString &file, uint8_t *buffer, int length);
+
+// Reads a whole block, as a configuration file holds it: the same reading,
+// but a file whose records do not fill every byte of the buffer, or that
+// lacks its S5 or S9 record, is Incomplete (a file cut short or damaged) and
+// the buffer is left as it was.
+S19Status ReadS19BlockText(const QByteArray &text, uint8_t *buffer, int length);
+S19Status ReadS19Block(const QString &file, uint8_t *buffer, int length);

@@ -157,7 +157,7 @@ bool TFStation::AddStationFromFile(const QString &file)
     if (!stations_.CanAdd())
         return false;
     ConfigImage image{};
-    const S19Status status = ReadS19(file, image.data(), int(image.size()));
+    const S19Status status = ReadS19Block(file, image.data(), int(image.size()));
     QString problem;
     if (!status.ok())
         problem = status.message();

@@ -210,6 +210,12 @@ QWidget *THlavni::BuildChannelGroup(int k)
     grid->addWidget(new QLabel(QStringLiteral("Perioda volání [s]:"), g), row, 0);
     grid->addWidget(c.period, row++, 1, 1, 2, Qt::AlignLeft);
     grid->setRowStretch(row, 1);
+
+    // Tab goes through the fields as they stand: row by row, left to right.
+    QWidget *const order[] = {c.rxStation, c.rxModem, c.txStation, c.txModem, c.protocol, c.packet,
+                              c.baud,      c.general, c.special,   c.transfers, c.period};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     return g;
 }
 
@@ -247,10 +253,10 @@ void THlavni::FormShow()
 
 void THlavni::ForgetFileName() { fileName_.clear(); }
 
-bool THlavni::LoadConfigFile(const QString &file)
+bool THlavni::LoadConfigFile(QString file)
 {
     ConfigImage image = image_;
-    const S19Status status = ReadS19(file, image.data(), int(image.size()));
+    const S19Status status = ReadS19Block(file, image.data(), int(image.size()));
     if (!status.ok()) {
         ForgetFileName();
         StelkoDialogs().Message(QStringLiteral("Konfiguraci nelze načíst ze souboru\n%1\n\n%2")
@@ -293,6 +299,8 @@ bool THlavni::ImageToForm(const ConfigImage &image)
 {
     const DecodeResult r = DecodeConfig(image);
     if (r.code == DecodeResult::BadVersion) {
+        // The field shows the file's version; everything else keeps what it had.
+        verzeInfo_->SetValue(image[cfg::kVersion]);
         StelkoDialogs().Message(VersionMessage(), VersionMessageTitle(), TMsgIcon::Information);
         return false;
     }

@@ -27,10 +27,12 @@ public:
 
     // The file named on the command line, or chosen at saving; empty when none.
     QString ConfigFileName() const { return fileName_; }
-    // Reads the file into the form. A damaged file, or one of another version,
+    // Reads the file into the form. A damaged or incomplete file, or one of another version,
     // is refused with a message: the form keeps what it had and the name is
     // forgotten, so that nothing overwrites that file.
-    bool LoadConfigFile(const QString &file);
+    // (The name is taken by value: the form's own name, which a refusal
+    // forgets, may be passed.)
+    bool LoadConfigFile(QString file);
     // Writes the form into the file; false (with a message) when a field is
     // empty or the file cannot be written.
     bool SaveConfigFile(const QString &file);

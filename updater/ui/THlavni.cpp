@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCollator>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTreeWidget>
@@ -97,9 +99,23 @@ TQvtEnvironment TQvtEnvironment::Default()
     return e;
 }
 
+namespace {
+
+// Without a notification area the window is QVT's only way out: it gets its
+// close box, and closing it ends QVT.
+Qt::WindowFlags mainWindowFlags(bool trayAvailable)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowMinimizeButtonHint;
+    if (!trayAvailable)
+        flags |= Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+} // namespace
+
 THlavni::THlavni(TQvtEnvironment env, QStringList parameters, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowMinimizeButtonHint),
+    : QWidget(parent, mainWindowFlags(env.trayAvailable)),
       env_(std::move(env)), parameters_(std::move(parameters)),
       settings_(env_.dataDir + QLatin1Char('/') + QString::fromLatin1(kSettingsFileName)),
       connection_(env_.dataDir + QLatin1Char('/') + QString::fromLatin1(kConnectionFileName),
@@ -160,6 +176,7 @@ THlavni::THlavni(TQvtEnvironment env, QStringList parameters, QWidget *parent)
     ListView->setSortingEnabled(true);
     ListView->sortByColumn(0, Qt::AscendingOrder);
     ListView->header()->setSectionsClickable(false);
+    fitColumns();
     low->addWidget(ProgressLine);
     low->addWidget(ConnectingBar);
     low->addWidget(ListView);
@@ -349,7 +366,10 @@ void THlavni::closeEvent(QCloseEvent *e)
     e->accept();
     if (tray_)
         tray_->hide();
-    QCoreApplication::quit();
+    if (!ending_)
+        endApplication(); // the close box or the desktop closed the window
+    else if (!env_.endApplication)
+        QCoreApplication::quit();
 }
 
 void THlavni::endApplication()
@@ -460,14 +480,50 @@ void THlavni::setComponentState(int displayRow, const QString &state)
     }
 }
 
-void THlavni::collapse() { LowerPanel->setVisible(false); }
+void THlavni::fitHeight()
+{
+    // The panels changed since the last layout pass: their layouts settle
+    // first, so that the window's minimum no longer holds the old content.
+    LowerPanel->updateGeometry();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
+    resize(std::max(width(), minimumSizeHint().width()), sizeHint().height());
+}
 
+void THlavni::collapse()
+{
+    LowerPanel->setVisible(false);
+    fitHeight();
+}
+
+void THlavni::fitColumns()
+{
+    QHeaderView *header = ListView->header();
+    const QAbstractItemView *view = ListView; // the tree's own size hints, public through its base
+    int total = 2 * ListView->frameWidth() + ListView->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < ListView->columnCount(); ++c) {
+        const int w = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+        header->resizeSection(c, w);
+        total += w;
+    }
+    ListView->setMinimumWidth(total);
+}
+
+// The window grows by the component rows, which are shown whole; a list
+// taller than half the screen scrolls.
 void THlavni::grow()
 {
     LowerPanel->setVisible(true);
     ProgressLine->setText(QStringLiteral("Seznam jednotlivých komponent vybrané aplikace:"));
     ConnectingBar->setVisible(false);
-    resize(width(), height() + 18 * ListView->topLevelItemCount() + 30);
+    const int rows = ListView->topLevelItemCount();
+    const QAbstractItemView *view = ListView; // the tree's own size hints, public through its base
+    const int rowHeight = std::max(18, rows > 0 ? view->sizeHintForRow(0) : 0);
+    int listHeight = ListView->header()->sizeHint().height() + rows * rowHeight + 2 * ListView->frameWidth() + 2;
+    if (const QScreen *s = screen())
+        listHeight = std::min(listHeight, std::max(s->availableGeometry().height() / 2, 100));
+    ListView->setFixedHeight(listHeight);
+    fitHeight();
 }
 
 int THlavni::firstRow() const { return run_.updatingAll && ListOfApps->count() > 1 ? 1 : 0; }
@@ -680,6 +736,7 @@ void THlavni::fillComponentList()
     }
     ListView->setSortingEnabled(true);
     ListView->sortByColumn(0, Qt::AscendingOrder);
+    fitColumns();
     Butt_Update->setEnabled(AnyUpdateAvailable(rows_));
     setAppImage(ListOfApps->currentRow(), ApplicationImage(rows_, usable));
     updateTrayHint();
@@ -808,8 +865,17 @@ void THlavni::Act_RunAppClick()
     if (qvtRow_ || def_.ExecutableFile().isEmpty())
         return;
     const QString program = ResolveStoredPath(folder_, def_.ExecutableFile());
-    if (QFileInfo(program).isFile() && env_.startProgram(program, {}, QFileInfo(program).absolutePath()))
-        showMinimized();
+    if (!QFileInfo(program).isFile()) {
+        CzMessageDlg(QStringLiteral("Program: ") + QDir::toNativeSeparators(program) + QStringLiteral(" nebyl nalezen!"),
+                     CzError, CzOk);
+        return;
+    }
+    if (!env_.startProgram(program, {}, QFileInfo(program).absolutePath())) {
+        CzMessageDlg(QStringLiteral("Program: ") + QDir::toNativeSeparators(program) + QStringLiteral(" nelze spustit!"),
+                     CzError, CzOk);
+        return;
+    }
+    showMinimized();
 }
 
 void THlavni::Act_WebPageClick()

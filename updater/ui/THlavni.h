@@ -124,6 +124,8 @@ private:
     void setComponentState(int displayRow, const QString &state);
     void collapse();
     void grow();
+    void fitHeight();
+    void fitColumns();
     void configureProxy();
     int nextRow(int row) const;
     int firstRow() const;

@@ -246,11 +246,9 @@ bool TMyServiceComm::Open(TDeviceType deviceType)
         delete worker; // terminates and joins: nothing blocks before the start result
         ++generation_;
         errorText_ = StartFailedText();
-        if (log_) {
-            if (!detail.isEmpty())
-                log_->AddMessage(StartFailedText() + QStringLiteral(" (") + detail + QStringLiteral(")"), TLog::Info);
-            log_->AddMessage(StartFailedText(), TLog::Error);
-        }
+        // The channel shows the failure in its one error box.
+        if (log_ && !detail.isEmpty())
+            log_->AddMessage(StartFailedText() + QStringLiteral(" (") + detail + QStringLiteral(")"), TLog::Info);
         return false;
     }
     worker_ = worker;

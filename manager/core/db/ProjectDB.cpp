@@ -99,13 +99,13 @@ QString TProjectDB::DatabaseFileFor(const QString &projectFile)
     return dir.filePath(name);
 }
 
-bool TProjectDB::IsJetFile(const QString &path)
+bool TProjectDB::IsJetFile(const QString &path) { return kavor::db::IsJetFile(path); }
+
+QList<TKnownTable> TProjectDB::Tables()
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(4 + 15);
-    return head.size() == 19 && head.mid(4) == QByteArrayLiteral("Standard Jet DB");
+    return {{QStringLiteral("TB_TODOs"), {QString::fromLatin1(kCreateTodos), QString::fromLatin1(kIndexTodos)}},
+            {QStringLiteral("TB_Material"),
+             {QString::fromLatin1(kCreateMaterial), QString::fromLatin1(kIndexMaterial)}}};
 }
 
 TProjectDB::TProjectDB(const QString &projectFile, QObject *parent)
@@ -137,10 +137,13 @@ void TProjectDB::open()
 {
     if (QFileInfo::exists(fileName_)) {
         if (IsJetFile(fileName_)) {
-            problem_ = QStringLiteral("Databáze projektu %1 je databáze Jet z Windows; seznam TODO a materiálu "
-                                      "nelze zobrazit, soubor zůstává beze změny.")
-                           .arg(fileName_);
-            return;
+            const QString why = ImportJetDatabase(fileName_, fileName_, Tables(), &jetOriginal_);
+            if (!why.isEmpty()) {
+                problem_ = QStringLiteral("Databázi projektu %1 z Windows nelze převzít, seznam TODO a materiálu "
+                                          "nelze zobrazit; soubor zůstává beze změny. %2")
+                               .arg(fileName_, why);
+                return;
+            }
         }
     } else {
         const QString error = CreateJetDatabase(fileName_);

@@ -4,10 +4,14 @@
 // "TB_Material". It opens the file, creates what is missing, and takes over
 // once the to-do entries that older project files kept in [TODO_LIST].
 //
-// A file there that is a Jet database from a Windows installation is never
-// written: the database then stays closed, Available() is false and Problem()
-// says why; the project goes on without its lists.
+// A file there that is a Jet database from a Windows installation is taken
+// over once into SQLite under the same name, its tables and rows as they
+// were; the Jet original stays beside it (JetOriginal()) and is never
+// written. When the take-over fails, the file stays as it is, the database
+// stays closed, Available() is false and Problem() says why; the project goes
+// on without its lists.
 #include "manager/core/db/DbCommon.h"
+#include "manager/core/db/JetImport.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -49,12 +53,17 @@ public:
     static QString DatabaseFileFor(const QString &projectFile);
     // True when the file begins with a Jet database header.
     static bool IsJetFile(const QString &path);
+    // The layout of the two lists, as a new database gets it.
+    static QList<kavor::db::TKnownTable> Tables();
 
     const QString &FileName() const { return fileName_; }
     const QString &ProjectFile() const { return projectFile_; }
 
     bool Available() const { return available_; }
     const QString &Problem() const { return problem_; }
+    // Where the Jet file taken over at this opening was kept; empty when
+    // nothing was taken over.
+    const QString &JetOriginal() const { return jetOriginal_; }
 
     // The connection the list stores work on (invalid when not Available()).
     QSqlDatabase Connection() const;
@@ -81,5 +90,6 @@ private:
     QString connectionName_;
     bool available_ = false;
     QString problem_;
+    QString jetOriginal_;
     QString importError_;
 };

@@ -1,6 +1,7 @@
 #include "manager/core/db/ZamborDB.h"
 
 #include "manager/core/db/DbCommon.h"
+#include "manager/core/db/JetImport.h"
 #include "platform/paths/Paths.h"
 #include "shared/util/JetDatabase.h"
 
@@ -18,6 +19,21 @@ namespace {
 TDM_ZamborDB *g_instance = nullptr;
 
 const QString kFile = QStringLiteral("ZamborDB.MDB");
+
+// The two lookup tables with their indexes, as a new database gets them.
+QList<TKnownTable> lookupTables()
+{
+    return {{QStringLiteral("TB_TODOs_Categories"),
+             {QStringLiteral("CREATE TABLE TB_TODOs_Categories (Category VARCHAR(30) NOT NULL, "
+                             "Description VARCHAR(255) NOT NULL)"),
+              QStringLiteral("CREATE UNIQUE INDEX TB_TODOs_Categories_idx_Primary "
+                             "ON TB_TODOs_Categories (Category, Description)")}},
+            {QStringLiteral("TB_Material_Groups"),
+             {QStringLiteral("CREATE TABLE TB_Material_Groups (MaterialGroup VARCHAR(30) NOT NULL, "
+                             "MaterialName VARCHAR(255) NOT NULL)"),
+              QStringLiteral("CREATE UNIQUE INDEX TB_Material_Groups_idx_Primary "
+                             "ON TB_Material_Groups (MaterialGroup, MaterialName)")}}};
+}
 
 bool knownColumn(const QString &table, const QString &column)
 {
@@ -38,6 +54,22 @@ TDM_ZamborDB::TDM_ZamborDB() : connectionName_(NewConnectionName(QStringLiteral(
     const QString programDir = platform::ProgramDir();
     const QString beside = platform::ProgramPath(kFile);
     const bool writable = platform::FolderWritable(programDir);
+    if (IsJetFile(beside) && (!writable || !QFileInfo(beside).isWritable())) {
+        // A Jet database that may not be replaced (an installed program's) is
+        // taken over once into the user's data folder; it stays as it is.
+        const QString own = platform::writableProgramPath(QStringLiteral("Zambor"), kFile);
+        if (!QFileInfo::exists(own)) {
+            if (const QString why = ImportJetDatabase(beside, own, lookupTables()); !why.isEmpty()) {
+                fileName_ = own;
+                problem_ = why;
+                qWarning().noquote() << "Aplikační databáze:" << why;
+                return;
+            }
+            jetOriginal_ = beside;
+        }
+        OpenDatabase(own, false, false);
+        return;
+    }
     if (QFileInfo::exists(beside) && (writable || QFileInfo(beside).isReadable())) {
         OpenDatabase(beside, false, !writable || !QFileInfo(beside).isWritable());
         return;
@@ -74,6 +106,11 @@ void TDM_ZamborDB::OpenDatabase(const QString &fileName, bool mayCreate, bool re
         const QString error = CreateJetDatabase(fileName);
         if (!error.isEmpty())
             return fail(error);
+    } else if (IsJetFile(fileName)) {
+        if (readOnly)
+            return fail(QStringLiteral("Databázi Jet %1 nelze převzít: soubor nelze nahradit.").arg(fileName));
+        if (const QString why = ImportJetDatabase(fileName, fileName, lookupTables(), &jetOriginal_); !why.isEmpty())
+            return fail(why);
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
@@ -90,25 +127,11 @@ void TDM_ZamborDB::OpenDatabase(const QString &fileName, bool mayCreate, bool re
         const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         const QStringList tables = TableNames(db);
         const QString action = QStringLiteral("Aplikační databáze %1").arg(fileName);
-        if (!tables.contains(QStringLiteral("TB_TODOs_Categories"), Qt::CaseInsensitive)) {
-            Exec(db,
-                 QStringLiteral("CREATE TABLE TB_TODOs_Categories (Category VARCHAR(30) NOT NULL, "
-                                "Description VARCHAR(255) NOT NULL)"),
-                 {}, action);
-            Exec(db,
-                 QStringLiteral("CREATE UNIQUE INDEX TB_TODOs_Categories_idx_Primary "
-                                "ON TB_TODOs_Categories (Category, Description)"),
-                 {}, action);
-        }
-        if (!tables.contains(QStringLiteral("TB_Material_Groups"), Qt::CaseInsensitive)) {
-            Exec(db,
-                 QStringLiteral("CREATE TABLE TB_Material_Groups (MaterialGroup VARCHAR(30) NOT NULL, "
-                                "MaterialName VARCHAR(255) NOT NULL)"),
-                 {}, action);
-            Exec(db,
-                 QStringLiteral("CREATE UNIQUE INDEX TB_Material_Groups_idx_Primary "
-                                "ON TB_Material_Groups (MaterialGroup, MaterialName)"),
-                 {}, action);
+        for (const TKnownTable &t : lookupTables()) {
+            if (tables.contains(t.name, Qt::CaseInsensitive))
+                continue;
+            for (const QString &statement : t.create)
+                Exec(db, statement, {}, action);
         }
     } catch (const EDbError &e) {
         fail(e.message());

@@ -8,6 +8,11 @@
 // opened read-only; when there is none, the database lives in the user's data
 // folder; when that fails too, the lists stay empty (the edit dialogs still
 // offer the built-in categories) and Problem() says why.
+//
+// A database that a Windows installation left as a Jet file is taken over
+// once into SQLite (JetImport.h): under its own name with the Jet original
+// kept beside it, or, when the program folder cannot be written, into the
+// user's data folder with the original left where it is.
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +30,9 @@ public:
     bool IsOpen() const { return open_; }
     bool ReadOnly() const { return readOnly_; }
     const QString &Problem() const { return problem_; }
+    // The Jet file taken over at this opening (where its original now is);
+    // empty when nothing was taken over.
+    const QString &JetOriginal() const { return jetOriginal_; }
     const QString &ConnectionName() const { return connectionName_; }
 
     // Distinct non-empty values of a column, in Czech order. Only the columns
@@ -50,4 +58,5 @@ private:
     bool open_ = false;
     bool readOnly_ = false;
     QString problem_;
+    QString jetOriginal_;
 };

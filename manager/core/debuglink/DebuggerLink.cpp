@@ -18,6 +18,8 @@ const QString kQox01Refused =
 const QString kNoLink = QStringLiteral("Spojení s laděním PLC není k dispozici: %1");
 const QString kInvalidText =
     QStringLiteral("Zpráva od ladění PLC zahozena (text ve sdílené paměti není platný, kód %1).");
+const QString kLateAnswer =
+    QStringLiteral("Ladění PLC neodpovědělo na zprávu (kód %1) do %2 ms; spojení zůstává.");
 const QString kQueueFull = QStringLiteral("Požadavek ladění PLC zahozen (příliš mnoho čekajících požadavků).");
 
 } // namespace
@@ -77,7 +79,7 @@ void TDebuggerLink::forget()
     emit DebuggerUnregistered();
 }
 
-TDebuggerLink::TSendResult TDebuggerLink::SendToDebugger(int code, const QString &text)
+TDebuggerLink::TSendResult TDebuggerLink::SendToDebugger(int code, const QString &text, int timeoutMs)
 {
     // Silent while no debugger is registered or the link is missing.
     if (debugger_ == 0)
@@ -85,13 +87,16 @@ TDebuggerLink::TSendResult TDebuggerLink::SendToDebugger(int code, const QString
     if (!open_)
         return TSendResult::NoBlock;
     TBlockTextError textError = TBlockTextError::None;
-    const TSendResult result = endpoint_.Send(debugger_, code, text, &textError);
+    const TSendResult result = endpoint_.Send(debugger_, code, text, &textError, timeoutMs);
     switch (result) {
     case TSendResult::TextRefused:
         trace(BlockTextErrorText(textError, text));
         break;
     case TSendResult::NoAnswer:
         forget();
+        break;
+    case TSendResult::TimedOut:
+        trace(kLateAnswer.arg(code).arg(timeoutMs));
         break;
     default:
         break;
@@ -119,7 +124,10 @@ TDebuggerLink::TSendResult TDebuggerLink::NotifyDebuggerEnabled(bool ready)
 
 TDebuggerLink::TSendResult TDebuggerLink::NotifyDebuggerStart() { return SendToDebugger(mkBringToFront, QString()); }
 
-TDebuggerLink::TSendResult TDebuggerLink::NotifyDebuggerClose() { return SendToDebugger(mkClose, QString()); }
+TDebuggerLink::TSendResult TDebuggerLink::NotifyDebuggerClose(int timeoutMs)
+{
+    return SendToDebugger(mkClose, QString(), timeoutMs);
+}
 
 bool TDebuggerLink::IsDebuggerReply(TDeviceType family, quint8 kind, const QByteArray &payload)
 {

@@ -57,15 +57,19 @@ public:
     bool IsOpen() const { return open_; }
     platform::WindowHandle WindowHandle() const { return endpoint_.Handle(); }
 
-    // Sends a message to the registered debugger; a failed send forgets it.
-    TSendResult SendToDebugger(int code, const QString &text);
+    // How long the close message waits for the debugger at the end of the program.
+    static constexpr int CloseTimeoutMs = 3000;
+
+    // Sends a message to the registered debugger; a debugger that has gone
+    // is forgotten, one that only answered late is kept.
+    TSendResult SendToDebugger(int code, const QString &text, int timeoutMs = DebugLinkSendTimeoutMs);
     TSendResult NotifyDebuggerListing(const QString &listingPath, bool direct, TDeviceType deviceType,
                                       const QString &projectName);
     // Nothing is sent for an empty payload.
     TSendResult NotifyDebuggerData(const QByteArray &payload);
     TSendResult NotifyDebuggerEnabled(bool ready);
     TSendResult NotifyDebuggerStart();
-    TSendResult NotifyDebuggerClose();
+    TSendResult NotifyDebuggerClose(int timeoutMs = CloseTimeoutMs);
 
     // Whether a device reply belongs to the debugger: a Vonta3 datagram reply
     // (0xCD) whose payload does not begin with 0xA8 (a service reply carried

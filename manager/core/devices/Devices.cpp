@@ -2,7 +2,7 @@
 
 #include "manager/core/comm/ServiceComm.h"
 #include "manager/core/devices/DeviceTreeProject.h"
-#include "manager/core/dialogs/PumpWait.h"
+#include "manager/core/tasks/PumpWait.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/project/ProjectTree.h"
 #include "manager/core/vonta3/Vonta3TreeProject.h"

@@ -180,10 +180,13 @@ void TSendData::SetChannel(TDeviceType device, TCommType comm, bool open)
             hint(port + QStringLiteral(" je zavřen"), kClickOpens);
             led(false);
             emit OnConnectionLost();
-            // Last: the error box waits for the user.
+            // Last: the error box waits for the user. The service transport
+            // tells its own failure; it is the one box shown.
+            const QString text = comm == TCommType::ServiceCom && t && !t->ErrorText().isEmpty()
+                                     ? t->ErrorText()
+                                     : port + QStringLiteral(" nelze otevřít, asi je otevřen jiným programem / službou.");
             if (log_)
-                log_->AddMessage(port + QStringLiteral(" nelze otevřít, asi je otevřen jiným programem / službou."),
-                                 TLog::Error);
+                log_->AddMessage(text, TLog::Error);
         } else {
             info(port + QStringLiteral(" byl zavřen"));
             hint(port + QStringLiteral(" je zavřen"), kClickOpens);

@@ -117,6 +117,8 @@ public:
     quint64 TransmitCount() const { return transmitCount_; }
 
     ITransport *CurrentTransport() const;
+    // The status bar's view of the channel (none: nothing is shown).
+    void SetIndicator(IChannelIndicator *indicator) { indicator_ = indicator; }
 
     // The reply timer; repeating, its expiry runs the reply time-out step.
     TTimer SndTimeOutTim;

@@ -161,3 +161,27 @@ void TLog::CommOff()
 {
     commOn_ = false;
 }
+
+namespace {
+
+void carryOver(ILogPane *from, ILogPane *to)
+{
+    if (!from || !to || from == to)
+        return;
+    const QStringList lines = from->Lines();
+    const auto *memory = dynamic_cast<const TMemoryLogPane *>(from);
+    for (int i = 0; i < lines.size(); ++i)
+        to->AppendLine(lines[i], memory && i < memory->Styles().size() ? memory->Styles()[i] : TLogLineStyle{});
+    from->Clear();
+    to->ScrollToEnd();
+}
+
+} // namespace
+
+void TLog::SetPanes(ILogPane *messages, ILogPane *trace)
+{
+    carryOver(messages_, messages);
+    carryOver(trace_, trace);
+    messages_ = messages;
+    trace_ = trace;
+}

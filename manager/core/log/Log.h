@@ -63,6 +63,10 @@ public:
     // "hh:nn:ss.zzz - text", the form of every line.
     QString StampedLine(const QString &text) const;
 
+    // Binds other panes; the lines of the old ones are carried over with
+    // their styles when they keep them (a memory pane).
+    void SetPanes(ILogPane *messages, ILogPane *trace);
+
     ILogPane *MessagePane() const { return messages_; }
     ILogPane *TracePane() const { return trace_; }
 

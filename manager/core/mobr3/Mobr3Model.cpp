@@ -1,7 +1,6 @@
 #include "manager/core/mobr3/Mobr3Model.h"
 
 #include "manager/core/comm/ServiceComm.h"
-#include "manager/core/dialogs/ProgressWindow.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/vonta3/Vonta3Displays.h"
 #include "platform/ini/IniFile.h"
@@ -10,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTimer>
 
 bool Mobr3ReplyGoesToDebugger(const QByteArray &payload)
@@ -32,7 +29,7 @@ TMobr3::TMobr3(IVonta3Channel &channel, TLog *log, QObject *parent) : QObject(pa
 TMobr3::~TMobr3()
 {
     if (window_)
-        window_->Finish(TTaskDialog::ResultAbort);
+        window_->Finish(ITaskWindow::ResultAbort);
 }
 
 QString TMobr3::TempProjectFile()
@@ -103,33 +100,35 @@ bool TMobr3::WriteFileToDevice(const QString &fileName, const QString &partText)
         return false;
     }
 
-    auto *w = new TDlg_ProgressWindow(Owner);
+    const std::unique_ptr<IProgressWindow> window = host_.CreateProgressWindow();
+    IProgressWindow *w = window.get();
     window_ = w;
-    w->Prepare(TDlg_ProgressWindow::Mobr3, false);
+    w->Prepare(IProgressWindow::Mobr3, false);
     w->SetDirection(QStringLiteral("Ze souboru:"));
     w->SetFileName(fileName);
     w->SetProgress(0, 100);
-    w->LABPercent->setText(QStringLiteral("0 %"));
-    w->LABRows->setVisible(false);
+    w->SetPercent(0);
+    w->SetCountVisible(false);
     w->SetCaption(QStringLiteral("Probíhá zápis ") + partText + QStringLiteral(" ..."));
-    w->Lab_PopisVyuzitiOblasti->setVisible(true);
-    w->Lab_PopisVyuzitiOblasti->setText(QStringLiteral("Probíhá zápis ..."));
-    w->LABVyuziti->setVisible(false);
-    w->LABVyuziti->setText(QStringLiteral("? %"));
-    w->AnimateWrite->SetActive(true);
+    w->SetAreaUseCaptionVisible(true);
+    w->SetAreaUseCaption(QStringLiteral("Probíhá zápis ..."));
+    w->SetAreaUseVisible(false);
+    w->SetAreaUse(IProgressWindow::UnknownPercent);
+    w->SetAnimated(true);
 
     // Load events reach the window only while it exists; a load that goes
     // silent, or a transport that goes away, ends it.
+    QObject *run = w->Context();
     QTimer silence;
     silence.setSingleShot(true);
-    connect(&silence, &QTimer::timeout, w, [w] { w->Finish(TTaskDialog::ResultAbort); });
-    connect(service, &TMyServiceComm::LoadProgress, w, [this, &silence](int percent) {
+    connect(&silence, &QTimer::timeout, run, [w] { w->Finish(ITaskWindow::ResultAbort); });
+    connect(service, &TMyServiceComm::LoadProgress, run, [this, &silence](int percent) {
         silence.start(LoadSilenceMs);
         LoadProgress(percent);
     });
-    connect(service, &TMyServiceComm::LoadDone, w, [this](bool done) { LoadDone(done); });
-    connect(service, &TMyServiceComm::Closed, w, [w] { w->Finish(TTaskDialog::ResultAbort); });
-    connect(service, &QObject::destroyed, w, [w] { w->Finish(TTaskDialog::ResultAbort); });
+    connect(service, &TMyServiceComm::LoadDone, run, [this](bool done) { LoadDone(done); });
+    connect(service, &TMyServiceComm::Closed, run, [w] { w->Finish(ITaskWindow::ResultAbort); });
+    connect(service, &QObject::destroyed, run, [w] { w->Finish(ITaskWindow::ResultAbort); });
     silence.start(LoadSilenceMs);
     if (OnProgressWindow)
         OnProgressWindow(w);
@@ -137,21 +136,19 @@ bool TMobr3::WriteFileToDevice(const QString &fileName, const QString &partText)
     silence.stop();
     window_ = nullptr;
 
-    if (result == TTaskDialog::ResultOk) {
-        info(QStringLiteral("Zápis ") + partText + QStringLiteral(" byl dokončen za ") + QString::number(w->ElapsedSeconds())
-             + QStringLiteral(" sec"));
+    if (result == ITaskWindow::ResultOk) {
+        info(QStringLiteral("Zápis ") + partText + QStringLiteral(" byl dokončen za ") + w->ElapsedText());
     } else {
         if (service_)
             service_->AddJob(ServiceJob::AbortLoad);
         const QString line = QStringLiteral("Zápis ") + partText + QStringLiteral(" byl přerušen uživatelem !");
-        if (result == TTaskDialog::ResultCancel)
+        if (result == ITaskWindow::ResultCancel)
             info(line);
         else
             error(line); // the device or the transport ended the load
     }
-    delete w;
     writing_ = false;
-    return result == TTaskDialog::ResultOk;
+    return result == ITaskWindow::ResultOk;
 }
 
 void TMobr3::LoadProgress(int percent)
@@ -162,13 +159,13 @@ void TMobr3::LoadProgress(int percent)
         return; // a late event after the window has closed
     const int p = qBound(0, percent, 100);
     window_->SetProgress(p, 100);
-    window_->LABPercent->setText(QString::number(p) + QStringLiteral(" %"));
+    window_->SetPercent(p);
     if (p >= 100)
-        window_->Lab_PopisVyuzitiOblasti->setText(QStringLiteral("Probíhá výpočet CRC ..."));
+        window_->SetAreaUseCaption(QStringLiteral("Probíhá výpočet CRC ..."));
 }
 
 void TMobr3::LoadDone(bool done)
 {
     if (window_)
-        window_->Finish(done ? TTaskDialog::ResultOk : TTaskDialog::ResultAbort);
+        window_->Finish(done ? ITaskWindow::ResultOk : ITaskWindow::ResultAbort);
 }

@@ -5,6 +5,7 @@
 // events. Every load ends: with the transport's end event, the user's
 // "Storno", the loss of the transport, or a deadline without any event.
 #include "manager/core/comm/ServiceComm.h"
+#include "manager/core/tasks/TaskWindows.h"
 #include "manager/core/vonta3/Vonta3Channel.h"
 #include "manager/core/vonta3/Vonta3TempProject.h"
 
@@ -12,12 +13,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
 class IDebuggerNotify;
-class TDlg_ProgressWindow;
 class TLog;
 
 struct TMobr3_Informations {
@@ -63,12 +62,12 @@ public:
     // "Temp\$Mobr3$.PR3" beside the program.
     static QString TempProjectFile();
 
-    // The main window: owner of the progress window, and the reset of its
-    // two reply time-out bars.
-    QPointer<QWidget> Owner;
+    // The parent of the progress window.
+    TTaskWindowHost &WindowHost() { return host_; }
+    // The main window's reset of its two reply time-out bars.
     std::function<void()> OnResetTimeoutBars;
     // Called with the progress window before it is shown (tests answer it).
-    std::function<void(TDlg_ProgressWindow *)> OnProgressWindow;
+    std::function<void(IProgressWindow *)> OnProgressWindow;
     int LoadSilenceMs = DefaultLoadSilenceMs;
 
 signals:
@@ -82,7 +81,8 @@ private:
     IVonta3Channel &channel_;
     TLog *log_;
     QPointer<TMyServiceComm> service_;
-    QPointer<TDlg_ProgressWindow> window_;
+    TTaskWindowHost host_;
+    IProgressWindow *window_ = nullptr;
     TMobr3_Informations info_;
     TVonta3TempProjectFactory projectFactory_;
     std::unique_ptr<IVonta3TempProject> project_;

@@ -95,7 +95,7 @@ bool TQox01Area::send(const QByteArray &payload)
         return true;
     // A closed channel never answers: the transfer has failed.
     if (!channel_.IsOpen())
-        finish(TTaskDialog::ResultCancel);
+        finish(ITaskWindow::ResultCancel);
     return false;
 }
 
@@ -118,12 +118,12 @@ int TQox01Area::run(Mode mode, int area, const QString &text, const QByteArray &
     page_ = 1;
     stray_ = 0;
     finished_ = false;
-    earlyResult_ = TTaskDialog::ResultCancel;
-    auto *w = new TTaskWaitWindow(host_.Owner());
+    earlyResult_ = ITaskWindow::ResultCancel;
+    const std::unique_ptr<ITaskWaitWindow> w = host_.CreateWaitWindow();
     w->SetText(text);
-    window_ = w;
+    window_ = w.get();
     if (host_.OnWindow)
-        host_.OnWindow(w);
+        host_.OnWindow(w.get());
     if (!first.isEmpty())
         send(first);
     int result = earlyResult_;
@@ -133,27 +133,27 @@ int TQox01Area::run(Mode mode, int area, const QString &text, const QByteArray &
         result = w->RunModal();
     }
     window_ = nullptr;
-    delete w;
     mode_ = Mode::Idle;
     busy_ = false;
     return result;
 }
 
-QByteArray TQox01Area::ReadArea(int area)
+std::optional<QByteArray> TQox01Area::ReadArea(int area)
 {
     const QString name = Qox01AreaName(area, 0);
     info(QStringLiteral("Zahájeno vyčtení: ") + name);
     data_.clear();
     const int result = run(Mode::Read, area, QStringLiteral("Probíha vyčtení:\r\n") + name,
                            BuildQox01ReadRequest(area, 1));
-    QByteArray out;
-    if (result == TTaskDialog::ResultOk && !data_.isEmpty()) {
+    std::optional<QByteArray> out;
+    if (result == ITaskWindow::ResultOk && !data_.isEmpty()) {
+        // The check byte follows the data; an empty area is the check byte alone.
         const QByteArray body = data_.left(data_.size() - 1);
         if (quint8(data_.back()) == Qox01CheckByte(body))
             out = body;
     }
     data_.clear();
-    if (out.isEmpty())
+    if (!out)
         error(QStringLiteral("Nastala chyba při čtení: ") + name);
     else
         info(QStringLiteral("Ukončeno vyčtení: ") + name);
@@ -175,7 +175,7 @@ bool TQox01Area::WriteArea(int area, const QByteArray &data)
     const int result = run(Mode::Write, area, QStringLiteral("Probíha zápis:\r\n") + name,
                            BuildQox01WriteChunk(area, 1, pageSize, data_));
     data_.clear();
-    if (result != TTaskDialog::ResultOk) {
+    if (result != ITaskWindow::ResultOk) {
         error(QStringLiteral("Nastala chyba při zápisu: ") + name);
         return false;
     }
@@ -193,7 +193,7 @@ bool TQox01Area::ClearArea(int area)
     request += char(area);
     request += char(0xFF);
     const int result = run(Mode::Clear, area, QStringLiteral("Probíha vymazání:\r\n") + name, request);
-    if (result != TTaskDialog::ResultOk) {
+    if (result != ITaskWindow::ResultOk) {
         error(QStringLiteral("Nastala chyba při mazání: ") + name);
         return false;
     }
@@ -212,7 +212,7 @@ bool TQox01Area::ClearAll()
 void TQox01Area::Cancel()
 {
     if (busy_)
-        finish(TTaskDialog::ResultCancel);
+        finish(ITaskWindow::ResultCancel);
     busy_ = false;
 }
 
@@ -227,18 +227,18 @@ int TQox01Area::HandleReply(quint8 code, const QByteArray &rest)
             break;
         if (at(rest, 0) != area_) {
             error(QStringLiteral("Chyba při zápisu dat: Přijato odpověd na jiné číslo oblasti."));
-            finish(TTaskDialog::ResultCancel);
+            finish(ITaskWindow::ResultCancel);
             break;
         }
         if (at(rest, 1) == page_)
             ++page_;
         else if (++stray_ > MaxStrayPages) {
-            finish(TTaskDialog::ResultCancel);
+            finish(ITaskWindow::ResultCancel);
             break;
         }
         const QByteArray next = BuildQox01WriteChunk(area_, page_, pageSize_, data_);
         if (next.isEmpty())
-            finish(TTaskDialog::ResultOk);
+            finish(ITaskWindow::ResultOk);
         else
             send(next);
         break;
@@ -248,7 +248,7 @@ int TQox01Area::HandleReply(quint8 code, const QByteArray &rest)
             break;
         if (at(rest, 0) != area_) {
             error(QStringLiteral("Chyba při čtení dat: Přijato jiné číslo oblasti."));
-            finish(TTaskDialog::ResultCancel);
+            finish(ITaskWindow::ResultCancel);
             break;
         }
         const int total = (at(rest, 2) << 8) | at(rest, 3);
@@ -259,16 +259,16 @@ int TQox01Area::HandleReply(quint8 code, const QByteArray &rest)
             data_ += rest.mid(6, length);
             ++page_;
         } else if (++stray_ > MaxStrayPages) {
-            finish(TTaskDialog::ResultCancel);
+            finish(ITaskWindow::ResultCancel);
             break;
         }
         if (total == 0) {
-            finish(TTaskDialog::ResultCancel); // nothing to read: not even the check byte
+            finish(ITaskWindow::ResultCancel); // nothing to read: not even the check byte
         } else if (data_.size() >= total) {
             data_.truncate(total);
-            finish(TTaskDialog::ResultOk);
+            finish(ITaskWindow::ResultOk);
         } else if (page_ > MaxPages) {
-            finish(TTaskDialog::ResultCancel);
+            finish(ITaskWindow::ResultCancel);
         } else {
             send(BuildQox01ReadRequest(area_, page_));
         }
@@ -279,10 +279,10 @@ int TQox01Area::HandleReply(quint8 code, const QByteArray &rest)
             break;
         if (at(rest, 0) != area_) {
             error(QStringLiteral("Chyba při mazání dat: Přijato jiné číslo oblasti."));
-            finish(TTaskDialog::ResultCancel);
+            finish(ITaskWindow::ResultCancel);
             break;
         }
-        finish(at(rest, 1) == 1 ? TTaskDialog::ResultOk : TTaskDialog::ResultCancel);
+        finish(at(rest, 1) == 1 ? ITaskWindow::ResultOk : ITaskWindow::ResultCancel);
         break;
     default:
         break;

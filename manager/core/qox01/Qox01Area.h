@@ -3,15 +3,14 @@
 // page, the data guarded by a trailing check byte. Each transfer shows a
 // modal wait window and is driven by the answers that the reply decoder
 // hands to HandleReply; Cancel() ends it with the cancel result.
-#include "manager/core/dialogs/TaskWaitWindow.h"
+#include "manager/core/tasks/TaskWindows.h"
 
 #include <QByteArray>
-#include <QPointer>
+#include <optional>
 #include <QString>
 
 class IQox01Channel;
 class TLog;
-class TTaskWindowHost;
 
 // (sum of the bytes + 0x55) modulo 256.
 quint8 Qox01CheckByte(const QByteArray &data);
@@ -38,8 +37,8 @@ public:
     TQox01Area(IQox01Channel &channel, TTaskWindowHost &host, TLog *log);
     ~TQox01Area();
 
-    // The data bytes; empty on failure.
-    QByteArray ReadArea(int area);
+    // The data bytes (empty for an empty area); nothing on failure.
+    std::optional<QByteArray> ReadArea(int area);
     bool WriteArea(int area, const QByteArray &data);
     bool ClearArea(int area);
     // Erases areas 2, 3, 4 and 5 in this order; stops at the first failure.
@@ -61,7 +60,7 @@ private:
     IQox01Channel &channel_;
     TTaskWindowHost &host_;
     TLog *log_;
-    QPointer<TTaskWaitWindow> window_;
+    ITaskWaitWindow *window_ = nullptr;
     bool busy_ = false;
     Mode mode_ = Mode::Idle;
     int area_ = 0;

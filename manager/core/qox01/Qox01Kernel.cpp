@@ -1,15 +1,12 @@
 #include "manager/core/qox01/Qox01Kernel.h"
 
-#include "manager/core/dialogs/ProgressWindow.h"
-#include "manager/core/dialogs/TaskWaitWindow.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/qox01/Qox01Channel.h"
+#include "manager/core/tasks/TaskWindows.h"
 #include "manager/core/vonta3/Vonta3Tasks.h"
 
 #include <QFile>
 #include <cctype>
-#include <QLabel>
-#include <QProgressBar>
 
 namespace {
 constexpr quint8 kKindF = 'F';
@@ -145,17 +142,17 @@ bool TWriteKernelQOX01::WriteKernel(const QString &fileName)
     records_ = *records;
     lines_ = int(records_.size());
 
-    auto *progress = new TDlg_ProgressWindow(host_.Owner());
-    progress_ = progress;
-    progress->Prepare(TDlg_ProgressWindow::QOX01, false);
+    const std::unique_ptr<IProgressWindow> progress = host_.CreateProgressWindow();
+    progress_ = progress.get();
+    progress->Prepare(IProgressWindow::QOX01, false);
     progress->SetDirection(QStringLiteral("Ze souboru:"));
     progress->SetFileName(fileName);
     progress->SetCaption(QStringLiteral("Probíhá zápis JÁDRA ..."));
-    progress->Lab_PopisVyuzitiOblasti->setVisible(false);
-    progress->LABVyuziti->setVisible(false);
+    progress->SetAreaUseCaptionVisible(false);
+    progress->SetAreaUseVisible(false);
     showProgress();
 
-    int result = TTaskDialog::ResultAbort;
+    int result = ITaskWindow::ResultAbort;
     {
         TReplyTimeoutScope timeout(channel_);
         normalTimeout_ = timeout.Previous();
@@ -167,37 +164,36 @@ bool TWriteKernelQOX01::WriteKernel(const QString &fileName)
         pending_ = QByteArray("\x80\xB6\xFF", 3);
         state_ = Sending;
 
-        auto *erase = new TTaskWaitWindow(host_.Owner());
+        const std::unique_ptr<ITaskWaitWindow> erase = host_.CreateWaitWindow();
         erase->SetText(QStringLiteral("Probíhá mazání Jádra v QOX01 ..."));
-        erase_ = erase;
+        erase_ = erase.get();
         if (host_.OnWindow)
-            host_.OnWindow(erase);
+            host_.OnWindow(erase.get());
         if (OnProgressWindow)
-            OnProgressWindow(progress);
+            OnProgressWindow(progress.get());
         sendPending();
         const int eraseResult = erase->RunModal();
         erase_ = nullptr;
-        delete erase;
-        if (eraseResult == TTaskDialog::ResultOk && progress_) {
-            progress->AnimateWrite->SetActive(true);
+        if (eraseResult == ITaskWindow::ResultOk && progress_) {
+            progress->SetAnimated(true);
             result = progress->RunModal();
-        } else if (eraseResult == TTaskDialog::ResultCancel) {
-            result = TTaskDialog::ResultCancel; // the user closed the erase window
+        } else if (eraseResult == ITaskWindow::ResultCancel) {
+            result = ITaskWindow::ResultCancel; // the user closed the erase window
         }
     }
     if (progress_)
-        progress->AnimateWrite->SetActive(false);
-    if (result != TTaskDialog::ResultOk)
+        progress->SetAnimated(false);
+    if (result != ITaskWindow::ResultOk)
         channel_.Clear(); // nothing of a broken write stays queued
 
     switch (result) {
-    case TTaskDialog::ResultOk:
+    case ITaskWindow::ResultOk:
         info(QStringLiteral("Zápis Jádra byl úspěšně dokončen za ") + (progress_ ? progress->ElapsedText() : QString()));
         break;
-    case TTaskDialog::ResultCancel:
+    case ITaskWindow::ResultCancel:
         info(QStringLiteral("Operace zrušena uživatelem"));
         break;
-    case TTaskDialog::ResultAbort:
+    case ITaskWindow::ResultAbort:
         error(QStringLiteral("Při zápisu Jádra nastala chyba"));
         break;
     default:
@@ -207,10 +203,9 @@ bool TWriteKernelQOX01::WriteKernel(const QString &fileName)
     state_ = Idle;
     busy_ = false;
     progress_ = nullptr;
-    delete progress;
     records_.clear();
     pending_.clear();
-    return result == TTaskDialog::ResultOk;
+    return result == ITaskWindow::ResultOk;
 }
 
 void TWriteKernelQOX01::showProgress()
@@ -221,9 +216,8 @@ void TWriteKernelQOX01::showProgress()
     const int position = qBound(0, sent_, maximum);
     progress_->SetProgress(position, maximum);
     const int percent = maximum > 0 ? qMin(100, int(qRound(100.0 * position / maximum))) : (sent_ > 0 ? 100 : 0);
-    progress_->LABPercent->setText(QString::number(percent) + QStringLiteral(" %"));
-    progress_->LABRows->setText(QString::number(position) + QStringLiteral(" z ") + QString::number(maximum)
-                                + QStringLiteral(" řádků"));
+    progress_->SetPercent(percent);
+    progress_->SetCount(position, maximum, QStringLiteral(" řádků"));
 }
 
 void TWriteKernelQOX01::sendPending()
@@ -242,7 +236,7 @@ void TWriteKernelQOX01::HandleReply(const QByteArray &fromCode)
         if (!eraseDone_) {
             eraseDone_ = true;
             if (erase_)
-                erase_->Finish(TTaskDialog::ResultOk);
+                erase_->Finish(ITaskWindow::ResultOk);
         } else {
             sent_ += inFlight_; // the batch in flight has been accepted
         }
@@ -251,7 +245,7 @@ void TWriteKernelQOX01::HandleReply(const QByteArray &fromCode)
         if (pending_.isEmpty()) {
             state_ = Done;
             if (progress_)
-                progress_->Finish(TTaskDialog::ResultOk);
+                progress_->Finish(ITaskWindow::ResultOk);
             return;
         }
     } else if (++errorAnswers_ > MaxErrorAnswers) {
@@ -266,8 +260,8 @@ void TWriteKernelQOX01::HandleReply(const QByteArray &fromCode)
 void TWriteKernelQOX01::Cancel()
 {
     if (erase_)
-        erase_->Finish(TTaskDialog::ResultAbort);
+        erase_->Finish(ITaskWindow::ResultAbort);
     if (progress_)
-        progress_->Finish(TTaskDialog::ResultAbort);
+        progress_->Finish(ITaskWindow::ResultAbort);
     busy_ = false;
 }

@@ -6,15 +6,15 @@
 // channel's tries, error answers by MaxErrorAnswers.
 #include <QByteArray>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class IQox01Channel;
-class TDlg_ProgressWindow;
+class IProgressWindow;
+class ITaskWaitWindow;
 class TLog;
-class TTaskWaitWindow;
 class TTaskWindowHost;
 
 struct TQox01KernelRecord {
@@ -54,7 +54,7 @@ public:
     int GetState() const { return state_; }
 
     // Called with the progress window before the erase starts (tests answer it).
-    std::function<void(TDlg_ProgressWindow *)> OnProgressWindow;
+    std::function<void(IProgressWindow *)> OnProgressWindow;
 
 private:
     void sendPending();
@@ -73,8 +73,8 @@ private:
     int errorAnswers_ = 0;
     int normalTimeout_ = 1000;
     QByteArray pending_;
-    QPointer<TDlg_ProgressWindow> progress_;
-    QPointer<TTaskWaitWindow> erase_;
+    IProgressWindow *progress_ = nullptr;
+    ITaskWaitWindow *erase_ = nullptr;
     bool busy_ = false;
     bool eraseDone_ = false;
 };

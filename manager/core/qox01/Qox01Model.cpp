@@ -1,8 +1,7 @@
 #include "manager/core/qox01/Qox01Model.h"
 #include "manager/core/vonta3/Vonta3Model.h"
 
-#include "manager/core/dialogs/PumpWait.h"
-#include "manager/core/dialogs/TaskWaitWindow.h"
+#include "manager/core/tasks/PumpWait.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/vonta3/Vonta3InfoBlock.h"
 #include "platform/ini/IniFile.h"
@@ -52,12 +51,12 @@ Qox01InfoBlock::TFields TQOX01_Informations::Fields() const
 
 bool TQOX01_Informations::Load()
 {
-    const QByteArray block = area_.ReadArea(Qox01AreaInformation);
-    take(Qox01InfoBlock::Decode(block));
-    loaded_ = !block.isEmpty();
-    const QByteArray restarts = area_.ReadArea(Qox01AreaRestartReasons);
-    if (!restarts.isEmpty())
-        Restarts = Qox01Restarts::Decode(restarts);
+    const std::optional<QByteArray> block = area_.ReadArea(Qox01AreaInformation);
+    take(Qox01InfoBlock::Decode(block.value_or(QByteArray())));
+    loaded_ = block.has_value();
+    const std::optional<QByteArray> restarts = area_.ReadArea(Qox01AreaRestartReasons);
+    if (restarts)
+        Restarts = Qox01Restarts::Decode(*restarts);
     return loaded_;
 }
 
@@ -115,7 +114,7 @@ TQOX01::TQOX01(IQox01Channel &channel, TLog *log, QObject *parent)
     connect(&headTimer_, &QTimer::timeout, this, [this] {
         // The device never announced the end of the talk.
         if (modalHeadWindow_)
-            modalHeadWindow_->Finish(TTaskDialog::ResultOk);
+            modalHeadWindow_->Finish(ITaskWindow::ResultOk);
         releaseHeads();
     });
 }
@@ -161,7 +160,7 @@ void TQOX01::SetPresent(bool present)
         project_.reset();
         closeKernelWindow();
         if (modalHeadWindow_)
-            modalHeadWindow_->Finish(TTaskDialog::ResultCancel);
+            modalHeadWindow_->Finish(ITaskWindow::ResultCancel);
         releaseHeads();
         idn_.IdentificationText.clear();
         writer_.Cancel();
@@ -218,24 +217,21 @@ bool TQOX01::waitIdentification()
 void TQOX01::showKernelWindow(const QString &text)
 {
     closeKernelWindow();
-    auto *w = new TTaskWaitWindow(host_.Owner());
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->SetText(text);
-    w->setModal(false);
-    headWindow_ = w;
+    kernelWindow_ = host_.CreateWaitWindow();
+    kernelWindow_->SetText(text);
+    headWindow_ = kernelWindow_.get();
     if (host_.OnWindow)
-        host_.OnWindow(w);
-    w->show();
+        host_.OnWindow(headWindow_);
+    kernelWindow_->Show();
 }
 
 void TQOX01::closeKernelWindow()
 {
-    if (headWindow_ && headWindow_ != modalHeadWindow_) {
-        headWindow_->hide();
-        headWindow_->deleteLater();
-    }
+    if (headWindow_ && headWindow_ != modalHeadWindow_)
+        headWindow_->Hide();
     if (headWindow_ != modalHeadWindow_)
         headWindow_ = nullptr;
+    kernelWindow_.reset();
     // A hold that an announcement took while this window was shown ends with it.
     if (!modalHeadWindow_)
         releaseHeads();
@@ -321,7 +317,7 @@ void TQOX01::WaitForHybridHeads(bool on)
 {
     if (!on) {
         if (modalHeadWindow_)
-            modalHeadWindow_->Finish(TTaskDialog::ResultOk);
+            modalHeadWindow_->Finish(ITaskWindow::ResultOk);
         releaseHeads();
         return;
     }
@@ -331,20 +327,19 @@ void TQOX01::WaitForHybridHeads(bool on)
     channel_.SetHeld(true);
     headTimer_.start(HybridHeadsMs);
     emit Changed();
-    if (headWindow_ && headWindow_->isVisible())
+    if (headWindow_ && headWindow_->IsVisible())
         return; // the kernel operation's window stands for it; its close releases
-    auto *w = new TTaskWaitWindow(host_.Owner());
+    const std::unique_ptr<ITaskWaitWindow> w = host_.CreateWaitWindow();
     w->SetText(kHeadsText);
     w->SetTimedProgress(HybridHeadsMs);
-    headWindow_ = w;
-    modalHeadWindow_ = w;
+    headWindow_ = w.get();
+    modalHeadWindow_ = w.get();
     if (host_.OnWindow)
-        host_.OnWindow(w);
+        host_.OnWindow(w.get());
     if (waitingHeads_)
         w->RunModal();
     modalHeadWindow_ = nullptr;
-    if (headWindow_ == w)
+    if (headWindow_ == w.get())
         headWindow_ = nullptr;
-    delete w;
     releaseHeads();
 }

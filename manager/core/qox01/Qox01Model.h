@@ -14,14 +14,12 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
 
 class TLog;
-class TTaskWaitWindow;
 
 // The five identification texts of a connected QOX01.
 struct TQOX01_IDN {
@@ -124,7 +122,7 @@ public:
     IQox01Channel &Channel() { return channel_; }
     TTaskWindowHost &WindowHost() { return host_; }
     // The window of the kernel operations and of the hybrid-head wait while shown.
-    TTaskWaitWindow *HeadWindow() const { return headWindow_; }
+    ITaskWaitWindow *HeadWindow() const { return headWindow_; }
     IVonta3TempProject *TempProject() const { return project_.get(); }
     void SetTempProjectFactory(TVonta3TempProjectFactory factory) { projectFactory_ = std::move(factory); }
     // "Temp\$QOX01$.PR3" beside the program.
@@ -158,8 +156,9 @@ private:
     std::unique_ptr<IVonta3TempProject> project_;
     TQOX01_IDN idn_;
     QDateTime clock_;
-    QPointer<TTaskWaitWindow> headWindow_;
-    QPointer<TTaskWaitWindow> modalHeadWindow_;
+    std::unique_ptr<ITaskWaitWindow> kernelWindow_;
+    ITaskWaitWindow *headWindow_ = nullptr;
+    ITaskWaitWindow *modalHeadWindow_ = nullptr;
     QTimer headTimer_;
 
     bool present_ = false;

@@ -2,24 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-TWaitDialogFactory &factory()
-{
-    static TWaitDialogFactory f;
-    return f;
-}
-} // namespace
-
-void SetWaitDialogFactory(TWaitDialogFactory f)
-{
-    factory() = std::move(f);
-}
-
-std::unique_ptr<IWaitDialog> CreateWaitDialog()
-{
-    return factory() ? factory()() : nullptr;
-}
-
 TTimedWait::TTimedWait(Clock clock) : clock_(std::move(clock))
 {
     if (!clock_) {

@@ -1,12 +1,12 @@
 #pragma once
-// The modal wait dialog ("Moment, prosím ...") as the device models see it:
-// a text, an optional timed progress bar that closes the dialog when its
-// time is up, and the modal result. The main window creates the real dialog;
-// models that need their own get one from the factory.
+// The main window's modal wait dialog ("Moment, prosím ...") of the device
+// change: a text, an optional timed progress bar that closes the dialog when
+// its time is up, and the modal result. The wait windows of the device
+// models' own tasks come from the task window factory
+// (manager/core/tasks/TaskWindows.h).
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
-#include <memory>
 
 class IWaitDialog {
 public:
@@ -21,11 +21,6 @@ public:
     virtual int ModalResult() const = 0;
     virtual void SetModalResult(int result) = 0;
 };
-
-using TWaitDialogFactory = std::function<std::unique_ptr<IWaitDialog>()>;
-// The factory the program installs; empty until then.
-void SetWaitDialogFactory(TWaitDialogFactory factory);
-std::unique_ptr<IWaitDialog> CreateWaitDialog();
 
 // The timed wait of the dialog: the position is the time elapsed since the
 // start (on a monotonic clock), and the wait is over once it reaches the

@@ -1,6 +1,6 @@
 #include "manager/core/vonta3/Vonta3Model.h"
 
-#include "manager/core/dialogs/PumpWait.h"
+#include "manager/core/tasks/PumpWait.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/vonta3/Vonta3Area.h"
 #include "outside/common/ZamborCommon.h"
@@ -280,8 +280,7 @@ bool TVonta3::ReadArea(const QString &fileName, const QString &sourceText, QByte
     data.clear();
     if (!reader_)
         return false;
-    reader_->Read(fileName, sourceText, data, areaTransfer_, kernelRunning_, area, itemText);
-    return !data.isEmpty();
+    return reader_->Read(fileName, sourceText, data, areaTransfer_, kernelRunning_, area, itemText);
 }
 
 bool TVonta3::WriteArea(const QString &fileName, const QString &sourceText, int area, const QString &itemText)

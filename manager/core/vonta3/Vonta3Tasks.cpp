@@ -3,6 +3,7 @@
 #include "manager/core/vonta3/Vonta3Channel.h"
 #include "shared/dialogs/Msgdlg.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -15,22 +16,20 @@ quint8 byteAt(const QByteArray &record, int index)
 }
 
 // Runs one wait window: created, given its text, shown modally, freed. The
-// result comes from the task's Finish() (or abort when it was cancelled
-// before it could be shown).
-int runWindow(TTaskWindowHost &host, QPointer<TTaskWaitWindow> &slot, const QString &text,
-              int tag, const std::function<void()> &beforeShow)
+// result comes from the task's Finish() (or abort when a nested run took the
+// slot before it could be shown).
+int runWindow(TTaskWindowHost &host, ITaskWaitWindow *&slot, const QString &text,
+              const std::function<void()> &beforeShow)
 {
-    auto *w = new TTaskWaitWindow(host.Owner());
+    const std::unique_ptr<ITaskWaitWindow> w = host.CreateWaitWindow();
     w->SetText(text);
-    w->Tag = tag;
-    slot = w;
+    slot = w.get();
     if (host.OnWindow)
-        host.OnWindow(w);
+        host.OnWindow(w.get());
     if (beforeShow)
         beforeShow();
-    const int result = slot ? w->RunModal() : TTaskDialog::ResultAbort;
+    const int result = slot ? w->RunModal() : ITaskWindow::ResultAbort;
     slot = nullptr;
-    delete w;
     return result;
 }
 
@@ -55,39 +54,41 @@ bool TWaitUntilTaskBusy::Wait(const QString &text, int kind)
     TMaxTriesScope tries(channel_, 11);
     ++generation_;
     idle_ = kind == 1 ? 0 : 254;
-    const int result = runWindow(host_, window_, text, 1, [this] {
+    polling_ = true;
+    const int result = runWindow(host_, window_, text, [this] {
         // A device that stays busy does not keep the window open for ever.
-        if (DeadlineMs > 0)
-            QTimer::singleShot(DeadlineMs, window_, [w = window_] { w->Finish(TTaskDialog::ResultAbort); });
+        if (DeadlineMs > 0 && window_)
+            QTimer::singleShot(DeadlineMs, window_->Context(), [w = window_] { w->Finish(ITaskWindow::ResultAbort); });
         poll();
     });
+    polling_ = false;
     ++generation_; // a pause still pending sends nothing more
-    return result == TTaskDialog::ResultOk;
+    return result == ITaskWindow::ResultOk;
 }
 
 void TWaitUntilTaskBusy::poll()
 {
     if (!channel_.Enqueue(kKindE, QByteArrayLiteral("gs")) && !channel_.IsOpen() && window_) {
-        window_->Finish(TTaskDialog::ResultAbort);
+        window_->Finish(ITaskWindow::ResultAbort);
         return;
     }
     // A poll that no status record answers within the channel's give-up
     // time ends the wait.
     const quint64 poll = ++polls_;
     if (window_)
-        QTimer::singleShot(channel_.GiveUpMs(), window_, [this, poll] {
+        QTimer::singleShot(channel_.GiveUpMs(), window_->Context(), [this, poll] {
             if (waiting_ && poll == polls_ && window_)
-                window_->Finish(TTaskDialog::ResultAbort);
+                window_->Finish(ITaskWindow::ResultAbort);
         });
 }
 
 void TWaitUntilTaskBusy::HandleReply(const QByteArray &record)
 {
     if (waiting_ && window_ && !record.isEmpty() && record[0] == 'n') {
-        window_->Finish(TTaskDialog::ResultAbort); // the device refused the poll
+        window_->Finish(ITaskWindow::ResultAbort); // the device refused the poll
         return;
     }
-    if (!waiting_ || !window_ || window_->Tag != 1 || record.isEmpty() || record[0] != 'g')
+    if (!waiting_ || !window_ || !polling_ || record.isEmpty() || record[0] != 'g')
         return;
     ++polls_; // answered
     const quint8 st1 = byteAt(record, 1);
@@ -96,15 +97,15 @@ void TWaitUntilTaskBusy::HandleReply(const QByteArray &record)
         idle_ = quint8(idle_ + 1);
         if (idle_ >= IdleRepliesNeeded) {
             again = false;
-            window_->Tag = 0;
-            window_->Finish(TTaskDialog::ResultOk);
+            polling_ = false;
+            window_->Finish(ITaskWindow::ResultOk);
         }
     }
     if (again) {
         // The pause runs on the event loop, so replies and the user keep
         // being served; a finished or cancelled wait sends nothing more.
         const quint64 gen = generation_;
-        QTimer::singleShot(PollPauseMs, window_, [this, gen] {
+        QTimer::singleShot(PollPauseMs, window_->Context(), [this, gen] {
             if (waiting_ && gen == generation_)
                 poll();
         });
@@ -114,7 +115,7 @@ void TWaitUntilTaskBusy::HandleReply(const QByteArray &record)
 void TWaitUntilTaskBusy::Cancel()
 {
     if (window_)
-        window_->Finish(TTaskDialog::ResultAbort);
+        window_->Finish(ITaskWindow::ResultAbort);
     ++generation_;
 }
 
@@ -130,24 +131,24 @@ bool TClearArea::Clear(int area)
     QByteArray command("m");
     command += char(area);
     command += '\0';
-    const int result = runWindow(host_, window_, QStringLiteral("Mazání ..."), 0, [this, command] {
+    const int result = runWindow(host_, window_, QStringLiteral("Mazání ..."), [this, command] {
         if (!channel_.Enqueue(kKindE, command) && window_)
-            window_->Finish(TTaskDialog::ResultAbort);
+            window_->Finish(ITaskWindow::ResultAbort);
     });
-    return result == TTaskDialog::ResultOk;
+    return result == ITaskWindow::ResultOk;
 }
 
 void TClearArea::HandleReply(const QByteArray &record)
 {
     if (!busy_ || !window_ || record.isEmpty() || (record[0] != 'm' && record[0] != 'n'))
         return;
-    window_->Finish(record[0] == 'm' && byteAt(record, 1) == '1' ? TTaskDialog::ResultOk : TTaskDialog::ResultAbort);
+    window_->Finish(record[0] == 'm' && byteAt(record, 1) == '1' ? ITaskWindow::ResultOk : ITaskWindow::ResultAbort);
 }
 
 void TClearArea::Cancel()
 {
     if (window_)
-        window_->Finish(TTaskDialog::ResultAbort);
+        window_->Finish(ITaskWindow::ResultAbort);
 }
 
 // ---------------------------------------------------------------------------
@@ -162,12 +163,12 @@ TWaitForJumperJ1IsOn::~TWaitForJumperJ1IsOn() = default;
 bool TWaitForJumperJ1IsOn::Check()
 {
     TFlagScope busy(busy_);
-    const int result = runWindow(host_, window_, QStringLiteral("Kontrola stavu ..."), 0,
+    const int result = runWindow(host_, window_, QStringLiteral("Kontrola stavu ..."),
                                  [this] {
                                      if (!channel_.Enqueue(kKindE, QByteArrayLiteral("p")) && window_)
-                                         window_->Finish(TTaskDialog::ResultAbort);
+                                         window_->Finish(ITaskWindow::ResultAbort);
                                  });
-    return result == TTaskDialog::ResultOk;
+    return result == ITaskWindow::ResultOk;
 }
 
 void TWaitForJumperJ1IsOn::HandleReply(const QByteArray &record)
@@ -175,26 +176,27 @@ void TWaitForJumperJ1IsOn::HandleReply(const QByteArray &record)
     if (!busy_ || !window_ || record.isEmpty() || (record[0] != 'p' && record[0] != 'n'))
         return;
     if (record[0] == 'n') {
-        window_->Finish(TTaskDialog::ResultAbort);
+        window_->Finish(ITaskWindow::ResultAbort);
         return;
     }
     if (byteAt(record, 1) == '1') {
-        window_->Finish(TTaskDialog::ResultOk);
+        window_->Finish(ITaskWindow::ResultOk);
         return;
     }
-    QPointer<TTaskWaitWindow> w = window_;
+    ITaskWaitWindow *const w = window_;
+    const QPointer<QObject> alive = w->Context();
     const int answer = CzMessageDlg(QStringLiteral("Pro tuto akci musí být jumper J1 zasunut!"), CzError,
                                     CzBtnAbort | CzBtnRetry);
-    if (!w || !busy_)
+    if (!alive || !busy_)
         return; // cancelled while the question was open
     if (answer == CzMrRetry)
         channel_.Enqueue(kKindE, QByteArrayLiteral("p"));
     else
-        w->Finish(TTaskDialog::ResultAbort);
+        w->Finish(ITaskWindow::ResultAbort);
 }
 
 void TWaitForJumperJ1IsOn::Cancel()
 {
     if (window_)
-        window_->Finish(TTaskDialog::ResultAbort);
+        window_->Finish(ITaskWindow::ResultAbort);
 }

@@ -4,16 +4,14 @@
 // is inserted. Each shows a modal wait window and is driven by the reply
 // records that the model hands it; Cancel() closes the window with abort.
 // The area readers and writers plug into the model through IVonta3Transfer.
-#include "manager/core/dialogs/TaskWaitWindow.h"
+#include "manager/core/tasks/TaskWindows.h"
 
 #include <QByteArray>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class IVonta3Channel;
-class QWidget;
 
 // A record-driven task of the model.
 class IVonta3Task {
@@ -27,8 +25,9 @@ public:
 // The area reader facade (raw or S-record lines by the area-transfer flag).
 class IVonta3Reader : public IVonta3Task {
 public:
-    // The data bytes come back empty unless the read succeeded.
-    virtual void Read(const QString &fileName, const QString &shownName, QByteArray &data, bool areaTransfer,
+    // True when the read succeeded; the data bytes come back empty
+    // otherwise (an empty area read successfully is empty too).
+    virtual bool Read(const QString &fileName, const QString &shownName, QByteArray &data, bool areaTransfer,
                       bool kernelRunning, int area, const QString &itemText) = 0;
 };
 
@@ -37,18 +36,6 @@ class IVonta3Writer : public IVonta3Task {
 public:
     virtual bool Write(const QString &fileName, const QString &shownName, bool areaTransfer, bool kernelRunning,
                        int area, const QString &itemText) = 0;
-};
-
-// Where the wait windows come from (the main window as owner in the program).
-class TTaskWindowHost {
-public:
-    QWidget *Owner() const { return owner_; }
-    void SetOwner(QWidget *owner) { owner_ = owner; }
-    // Called with each wait window before it is shown (tests answer it).
-    std::function<void(TTaskWaitWindow *)> OnWindow;
-
-private:
-    QPointer<QWidget> owner_;
 };
 
 class TWaitUntilTaskBusy : public IVonta3Task {
@@ -75,8 +62,9 @@ private:
 
     IVonta3Channel &channel_;
     TTaskWindowHost &host_;
-    QPointer<TTaskWaitWindow> window_;
+    ITaskWaitWindow *window_ = nullptr;
     bool waiting_ = false;
+    bool polling_ = false;
     quint8 idle_ = 0;
     quint64 generation_ = 0;
     quint64 polls_ = 0;
@@ -94,7 +82,7 @@ public:
 private:
     IVonta3Channel &channel_;
     TTaskWindowHost &host_;
-    QPointer<TTaskWaitWindow> window_;
+    ITaskWaitWindow *window_ = nullptr;
     bool busy_ = false;
 };
 
@@ -110,6 +98,6 @@ public:
 private:
     IVonta3Channel &channel_;
     TTaskWindowHost &host_;
-    QPointer<TTaskWaitWindow> window_;
+    ITaskWaitWindow *window_ = nullptr;
     bool busy_ = false;
 };

@@ -4,7 +4,6 @@
 #include "outside/common/SRecord.h"
 #include "outside/common/ZamborCommon.h"
 
-#include <QLabel>
 #include <QSaveFile>
 
 namespace {
@@ -21,7 +20,7 @@ int word(const QByteArray &b, int i)
 
 } // namespace
 
-void TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, QByteArray &data,
+bool TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, QByteArray &data,
                              bool kernelRunning, int area, const QString &itemText)
 {
     data.clear();
@@ -30,15 +29,15 @@ void TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, 
     target_ = fileName;
     if (!begin(Reading, shownName, QStringLiteral("Probíhá čtení ") + what + QStringLiteral("..."),
                QStringLiteral("Zahájeno vyčtení ") + what + QStringLiteral("do souboru: ") + shownName))
-        return;
+        return false;
     TMaxTriesScope tries(channel_, 11);
     received_.clear();
     prepare(kernelRunning);
     if (waitUntilIdle(QStringLiteral("Čeká se na dokončení předchozí úlohy..."))) {
         progress(0, 0, unit());
         animate(true);
-        window_->Lab_PopisVyuzitiOblasti->setVisible(false);
-        window_->LABVyuziti->setVisible(false);
+        window_->SetAreaUseCaptionVisible(false);
+        window_->SetAreaUseVisible(false);
         state_ = 2;
         send(openPayload());
     }
@@ -47,8 +46,10 @@ void TVonta3AreaReader::Read(const QString &fileName, const QString &shownName, 
     received_.clear();
     end(result, QStringLiteral("Čtení ") + what + QStringLiteral(" bylo úspěšně dokončeno za "),
         QStringLiteral("Při čtení ") + what);
-    if (result == TTaskDialog::ResultOk)
-        data = got;
+    if (result != ITaskWindow::ResultOk)
+        return false;
+    data = got;
+    return true;
 }
 
 void TVonta3AreaReader::HandleReply(const QByteArray &record)
@@ -60,7 +61,7 @@ void TVonta3AreaReader::HandleReply(const QByteArray &record)
         if (state_ == 2)
             error(QStringLiteral("Chyba komunikace: nepodařilo se otevřít stránku \"") + QString::number(area_) +
                   QStringLiteral("\" pro čtení !"));
-        finish(TTaskDialog::ResultAbort);
+        finish(ITaskWindow::ResultAbort);
         return;
     }
     handle(record);
@@ -69,9 +70,9 @@ void TVonta3AreaReader::HandleReply(const QByteArray &record)
 void TVonta3AreaReader::checkAnswered(const QByteArray &record)
 {
     if (at(record, 1) == '0')
-        finish(TTaskDialog::ResultAbort); // the data received do not match the device's
+        finish(ITaskWindow::ResultAbort); // the data received do not match the device's
     else
-        finish(save() ? TTaskDialog::ResultOk : TTaskDialog::ResultAbort);
+        finish(save() ? ITaskWindow::ResultOk : ITaskWindow::ResultAbort);
 }
 
 // --- S-record lines ------------------------------------------------------------------
@@ -225,13 +226,12 @@ TReadDataFromVonta::TReadDataFromVonta(IVonta3Channel &channel, TTaskWindowHost 
 {
 }
 
-void TReadDataFromVonta::Read(const QString &fileName, const QString &shownName, QByteArray &data,
+bool TReadDataFromVonta::Read(const QString &fileName, const QString &shownName, QByteArray &data,
                               bool areaTransfer, bool kernelRunning, int area, const QString &itemText)
 {
     if (areaTransfer)
-        area_.Read(fileName, shownName, data, kernelRunning, area, itemText);
-    else
-        s19_.Read(fileName, shownName, data, kernelRunning, area, itemText);
+        return area_.Read(fileName, shownName, data, kernelRunning, area, itemText);
+    return s19_.Read(fileName, shownName, data, kernelRunning, area, itemText);
 }
 
 void TReadDataFromVonta::HandleReply(const QByteArray &record)
@@ -246,7 +246,7 @@ void TReadDataFromVonta::Cancel()
     area_.Cancel();
 }
 
-void TReadDataFromVonta::SetOnWindow(const std::function<void(TDlg_ProgressWindow *)> &hook)
+void TReadDataFromVonta::SetOnWindow(const std::function<void(IProgressWindow *)> &hook)
 {
     s19_.OnWindow = hook;
     area_.OnWindow = hook;

@@ -14,8 +14,8 @@ class TVonta3AreaReader : public TVonta3Transfer {
 public:
     using TVonta3Transfer::TVonta3Transfer;
 
-    // The data bytes come back empty unless the read ended with OK.
-    void Read(const QString &fileName, const QString &shownName, QByteArray &data, bool kernelRunning, int area,
+    // True when the read ended with OK; the data bytes come back empty otherwise.
+    bool Read(const QString &fileName, const QString &shownName, QByteArray &data, bool kernelRunning, int area,
               const QString &itemText);
     void HandleReply(const QByteArray &record) override;
 
@@ -83,7 +83,7 @@ class TReadDataFromVonta : public IVonta3Reader {
 public:
     TReadDataFromVonta(IVonta3Channel &channel, TTaskWindowHost &host, TWaitUntilTaskBusy &busyWait, TLog *log);
 
-    void Read(const QString &fileName, const QString &shownName, QByteArray &data, bool areaTransfer,
+    bool Read(const QString &fileName, const QString &shownName, QByteArray &data, bool areaTransfer,
               bool kernelRunning, int area, const QString &itemText) override;
     bool IsBusy() const override { return s19_.IsBusy() || area_.IsBusy(); }
     void HandleReply(const QByteArray &record) override;
@@ -91,7 +91,7 @@ public:
 
     TReadS19FromVonta &S19Reader() { return s19_; }
     TReadAreaFromVonta &AreaReader() { return area_; }
-    void SetOnWindow(const std::function<void(TDlg_ProgressWindow *)> &hook);
+    void SetOnWindow(const std::function<void(IProgressWindow *)> &hook);
 
 private:
     TReadS19FromVonta s19_;

@@ -6,8 +6,6 @@
 #include "manager/core/vonta3/Vonta3Channel.h"
 #include "manager/core/vonta3transfer/Vonta3ServiceCommands.h"
 
-#include <QLabel>
-
 QString Vonta3TransferAreaText(int area, const QString &itemText)
 {
     return Vonta3AreaName(area, 0) + QStringLiteral(" ") + itemText;
@@ -22,7 +20,7 @@ TVonta3Transfer::TVonta3Transfer(IVonta3Channel &channel, TTaskWindowHost &host,
         if (nestedWaiting_)
             alive(); // the busy-wait keeps its own deadline
         else if (running())
-            finish(TTaskDialog::ResultAbort);
+            finish(ITaskWindow::ResultAbort);
     });
 }
 
@@ -31,10 +29,7 @@ void TVonta3Transfer::alive()
     watchdog_.start(channel_.GiveUpMs());
 }
 
-TVonta3Transfer::~TVonta3Transfer()
-{
-    delete window_.data();
-}
+TVonta3Transfer::~TVonta3Transfer() = default;
 
 void TVonta3Transfer::info(const QString &text)
 {
@@ -53,12 +48,11 @@ bool TVonta3Transfer::begin(Direction direction, const QString &shownName, const
 {
     if (!channel_.IsOpen())
         return false;
-    auto *w = new TDlg_ProgressWindow(host_.Owner());
-    w->Prepare(TDlg_ProgressWindow::Vonta3, direction == Reading);
-    w->SetDirection(direction == Reading ? QStringLiteral("Do souboru:") : QStringLiteral("Ze souboru:"));
-    w->SetFileName(shownName);
-    w->SetCaption(caption);
-    window_ = w;
+    window_ = host_.CreateProgressWindow();
+    window_->Prepare(IProgressWindow::Vonta3, direction == Reading);
+    window_->SetDirection(direction == Reading ? QStringLiteral("Do souboru:") : QStringLiteral("Ze souboru:"));
+    window_->SetFileName(shownName);
+    window_->SetCaption(caption);
     busy_ = true;
     repeats_ = 0;
     info(startLine);
@@ -68,7 +62,7 @@ bool TVonta3Transfer::begin(Direction direction, const QString &shownName, const
 bool TVonta3Transfer::waitUntilIdle(const QString &text)
 {
     if (!busyWait_.Wait(text, 0)) {
-        finish(TTaskDialog::ResultAbort);
+        finish(ITaskWindow::ResultAbort);
         return false;
     }
     return window_ && !window_->IsFinished();
@@ -80,18 +74,18 @@ bool TVonta3Transfer::nestedWait(const QString &text)
     const bool ok = busyWait_.Wait(text, 0);
     nestedWaiting_ = false;
     if (!ok)
-        finish(TTaskDialog::ResultAbort);
+        finish(ITaskWindow::ResultAbort);
     return ok && running();
 }
 
 int TVonta3Transfer::runModal()
 {
     if (!window_)
-        return TTaskDialog::ResultAbort;
+        return ITaskWindow::ResultAbort;
     if (OnWindow)
-        OnWindow(window_);
+        OnWindow(window_.get());
     if (!window_)
-        return TTaskDialog::ResultAbort;
+        return ITaskWindow::ResultAbort;
     return window_->RunModal();
 }
 
@@ -100,13 +94,13 @@ void TVonta3Transfer::end(int result, const QString &okLine, const QString &fail
     switch (logResult ? result : -1) {
     case -1:
         break;
-    case TTaskDialog::ResultOk:
+    case ITaskWindow::ResultOk:
         info(okLine + (window_ ? window_->ElapsedText() : QString()));
         break;
-    case TTaskDialog::ResultCancel:
+    case ITaskWindow::ResultCancel:
         info(QStringLiteral("Operace zrušena uživatelem"));
         break;
-    case TTaskDialog::ResultAbort:
+    case ITaskWindow::ResultAbort:
         error(failureStem + QStringLiteral(" nastala chyba"));
         break;
     default:
@@ -117,8 +111,7 @@ void TVonta3Transfer::end(int result, const QString &okLine, const QString &fail
     watchdog_.stop();
     state_ = -1;
     busy_ = false;
-    delete window_.data();
-    window_ = nullptr;
+    window_.reset();
 }
 
 bool TVonta3Transfer::send(const QByteArray &payload)
@@ -128,7 +121,7 @@ bool TVonta3Transfer::send(const QByteArray &payload)
         return true;
     const bool tooLong = channel_.CommType() == TCommType::Serial && payload.size() > Vonta3MaxServicePayload;
     if (!channel_.IsOpen() || tooLong || payload.isEmpty()) {
-        finish(TTaskDialog::ResultAbort);
+        finish(ITaskWindow::ResultAbort);
         return false;
     }
     return true; // the same request is still waiting in the channel
@@ -146,13 +139,13 @@ bool TVonta3Transfer::repeatAllowed()
 {
     if (++repeats_ <= MaxRepeatsWithoutProgress)
         return true;
-    finish(TTaskDialog::ResultAbort);
+    finish(ITaskWindow::ResultAbort);
     return false;
 }
 
 void TVonta3Transfer::Cancel()
 {
-    finish(TTaskDialog::ResultAbort);
+    finish(ITaskWindow::ResultAbort);
     busy_ = false;
 }
 
@@ -161,25 +154,20 @@ void TVonta3Transfer::progress(qint64 position, qint64 maximum, const QString &u
     if (!window_)
         return;
     window_->SetProgress(position, maximum);
-    window_->LABPercent->setText(QString::number(Vonta3Percent(position, maximum)) + QStringLiteral(" %"));
-    window_->LABRows->setText(QString::number(position) + QStringLiteral(" z ") + QString::number(maximum) + unit);
+    window_->SetPercent(Vonta3Percent(position, maximum));
+    window_->SetCount(position, maximum, unit);
 }
 
 void TVonta3Transfer::animate(bool on)
 {
     if (!window_)
         return;
-    if (window_->AnimateWrite)
-        window_->AnimateWrite->SetActive(on);
-    if (window_->AnimateRead)
-        window_->AnimateRead->SetActive(on);
+    window_->SetAnimated(on);
 }
 
 void TVonta3Transfer::areaUse(qint64 dataLength, qint64 areaSize)
 {
     if (!window_)
         return;
-    window_->LABVyuziti->setText(areaSize > 0 ? QString::number(Vonta3Percent(dataLength, areaSize)) +
-                                                    QStringLiteral(" %")
-                                              : QStringLiteral("? %"));
+    window_->SetAreaUse(areaSize > 0 ? Vonta3Percent(dataLength, areaSize) : IProgressWindow::UnknownPercent);
 }

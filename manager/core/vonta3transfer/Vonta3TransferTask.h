@@ -5,14 +5,13 @@
 // the bound on requests repeated without progress. A run ends only through
 // Finish() of its window: OK, cancel ("Storno" or a refusal) or abort (an
 // error, an 'n' record, a lost device).
-#include "manager/core/dialogs/ProgressWindow.h"
 #include "manager/core/vonta3/Vonta3Tasks.h"
 
 #include <QByteArray>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class IVonta3Channel;
 class TLog;
@@ -32,7 +31,7 @@ public:
     int State() const { return state_; }
 
     // Called with each progress window before it is shown (tests answer it).
-    std::function<void(TDlg_ProgressWindow *)> OnWindow;
+    std::function<void(IProgressWindow *)> OnWindow;
 
 protected:
     enum Direction { Writing, Reading };
@@ -78,7 +77,7 @@ protected:
     TTaskWindowHost &host_;
     TWaitUntilTaskBusy &busyWait_;
     TLog *log_;
-    QPointer<TDlg_ProgressWindow> window_;
+    std::unique_ptr<IProgressWindow> window_;
     int state_ = -1;
     int area_ = 0;
     bool busy_ = false;

@@ -18,7 +18,7 @@ TVonta3Transfers::~TVonta3Transfers()
     model_.SetReader(nullptr);
 }
 
-void TVonta3Transfers::SetOnWindow(const std::function<void(TDlg_ProgressWindow *)> &hook)
+void TVonta3Transfers::SetOnWindow(const std::function<void(IProgressWindow *)> &hook)
 {
     writer_.SetOnWindow(hook);
     reader_.SetOnWindow(hook);

@@ -17,7 +17,7 @@ public:
     TWriteDataToVonta &Writer() { return writer_; }
     TReadDataFromVonta &Reader() { return reader_; }
     // Called with each progress window before it is shown.
-    void SetOnWindow(const std::function<void(TDlg_ProgressWindow *)> &hook);
+    void SetOnWindow(const std::function<void(IProgressWindow *)> &hook);
 
 private:
     TVonta3 &model_;

@@ -4,7 +4,6 @@
 #include "manager/core/vonta3/Vonta3Area.h"
 #include "manager/core/vonta3/Vonta3Channel.h"
 
-#include <QLabel>
 
 namespace {
 
@@ -49,7 +48,7 @@ bool TVonta3AreaWriter::Write(const QString &fileName, const QString &shownName,
         error(QStringLiteral("Zapisovaný soubor: \"") + fileName +
               QStringLiteral("\" je prázdný! V zápisu nelze pokračovat."));
         file_ = {};
-        end(TTaskDialog::ResultNone, {}, {}, false);
+        end(ITaskWindow::ResultNone, {}, {}, false);
         return false;
     }
     file_ = std::move(*file);
@@ -59,14 +58,14 @@ bool TVonta3AreaWriter::Write(const QString &fileName, const QString &shownName,
     if (waitUntilIdle(kWaitPrevious)) {
         progress(0, maximum(), unit());
         animate(true);
-        window_->Lab_PopisVyuzitiOblasti->setVisible(true);
-        window_->LABVyuziti->setVisible(true);
-        window_->LABVyuziti->setText(QStringLiteral("? %"));
+        window_->SetAreaUseCaptionVisible(true);
+        window_->SetAreaUseVisible(true);
+        window_->SetAreaUse(IProgressWindow::UnknownPercent);
         if (area == Vonta3AreaKernel && !jumper_.Check()) {
-            finish(TTaskDialog::ResultCancel);
+            finish(ITaskWindow::ResultCancel);
         } else if (area == Vonta3AreaKernel && !beforeOpen()) {
             error(QStringLiteral("Při mazání ") + Vonta3AreaName(area, 0) + QStringLiteral(" nastala chyba!"));
-            finish(TTaskDialog::ResultCancel);
+            finish(ITaskWindow::ResultCancel);
         } else if (running()) {
             state_ = 3;
             send(openPayload());
@@ -75,7 +74,7 @@ bool TVonta3AreaWriter::Write(const QString &fileName, const QString &shownName,
     const int result = runModal();
     end(result, okLine, failureStem);
     file_ = {};
-    return result == TTaskDialog::ResultOk;
+    return result == ITaskWindow::ResultOk;
 }
 
 void TVonta3AreaWriter::HandleReply(const QByteArray &record)
@@ -88,7 +87,7 @@ void TVonta3AreaWriter::HandleReply(const QByteArray &record)
         if (state_ == 3)
             error(QStringLiteral("Chyba komunikace: nepodařilo se otevřít stránku \"") + QString::number(area_) +
                   QStringLiteral("\" pro zápis !"));
-        finish(TTaskDialog::ResultAbort);
+        finish(ITaskWindow::ResultAbort);
         return;
     }
     handle(record);
@@ -117,7 +116,7 @@ void TVonta3AreaWriter::closingCheckOpened()
 void TVonta3AreaWriter::closingCheckAnswered(const QByteArray &record)
 {
     // '0': the device's data do not match the file.
-    finish(at(record, 1) == '0' ? TTaskDialog::ResultAbort : TTaskDialog::ResultOk);
+    finish(at(record, 1) == '0' ? ITaskWindow::ResultAbort : ITaskWindow::ResultOk);
 }
 
 // --- S-record lines ------------------------------------------------------------
@@ -247,7 +246,7 @@ void TWriteAreaToVonta::handle(const QByteArray &record)
         progress(sent_, maximum(), unit());
         if (buildPending()) {
             if (next_ >= Vonta3MaxLines) {
-                finish(TTaskDialog::ResultAbort); // chunk numbers have run out
+                finish(ITaskWindow::ResultAbort); // chunk numbers have run out
                 return;
             }
             state_ = 4;
@@ -293,7 +292,7 @@ void TWriteDataToVonta::Cancel()
     area_.Cancel();
 }
 
-void TWriteDataToVonta::SetOnWindow(const std::function<void(TDlg_ProgressWindow *)> &hook)
+void TWriteDataToVonta::SetOnWindow(const std::function<void(IProgressWindow *)> &hook)
 {
     s19_.OnWindow = hook;
     area_.OnWindow = hook;

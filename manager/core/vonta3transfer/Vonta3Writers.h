@@ -110,7 +110,7 @@ public:
 
     TWriteS19ToVonta &S19Writer() { return s19_; }
     TWriteAreaToVonta &AreaWriter() { return area_; }
-    void SetOnWindow(const std::function<void(TDlg_ProgressWindow *)> &hook);
+    void SetOnWindow(const std::function<void(IProgressWindow *)> &hook);
 
 private:
     TWriteS19ToVonta s19_;

@@ -1,7 +1,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1250.h"
 #include "tests/support/TempProgramDir.h"
-#include "tests/platform/ini/AsUnprivileged.h"
+#include "tests/support/AsUnprivileged.h"
 
 #include <QDir>
 #include <QFile>

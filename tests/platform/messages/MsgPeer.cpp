@@ -47,7 +47,7 @@ int main(int argc, char **argv)
                                         static_cast<std::uint32_t>(std::stoul(argv[3])),
                                         std::stoull(argv[6]), std::stoll(argv[7])};
         std::int64_t result = 0;
-        if (platform::wire::exchange(argv[4], r, 5000, &result))
+        if (platform::wire::exchange(argv[4], r, 5000, &result) == platform::wire::ExchangeStatus::Answered)
             say("result=%lld", result);
         else
             say("result=none");

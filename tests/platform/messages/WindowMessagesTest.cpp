@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 #include <atomic>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -91,9 +93,13 @@ TEST_F(WindowMessagesTest, HandleWithoutListenerGivesZeroAtOnce)
     }
     EXPECT_TRUE(QFile::exists(QFile::decodeName(wire::socketPath(gone))));
     LRESULT r = -1;
-    EXPECT_FALSE(SendMessageTimeout(gone, peer::Add, 1, 2, 60000, &r));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SendMessageStatus(gone, peer::Add, 1, 2, 60000, &r), SendStatus::NoWindow);
+    EXPECT_LT(clock.elapsed(), 5000) << "no listener is known at once, not at the deadline";
     EXPECT_EQ(r, 0);
     EXPECT_FALSE(QFile::exists(QFile::decodeName(wire::socketPath(gone)))); // stale file cleared
+    EXPECT_FALSE(SendMessageTimeout(gone, peer::Add, 1, 2, 60000, &r));
     EXPECT_EQ(SendMessage(gone, peer::Add, 1, 2), 0);
     EXPECT_FALSE(PostMessage(gone, peer::Record, 1, 2));
     EXPECT_FALSE(IsWindow(gone));
@@ -134,7 +140,10 @@ TEST_F(WindowMessagesTest, ReceiverThatDiesWhileHandlingGivesZero)
     PeerProcess peer;
     const WindowHandle h = startPeer(peer);
     LRESULT r = -1;
-    EXPECT_FALSE(SendMessageTimeout(h, peer::Die, 0, 0, 60000, &r));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SendMessageStatus(h, peer::Die, 0, 0, 60000, &r), SendStatus::Gone);
+    EXPECT_LT(clock.elapsed(), 5000) << "a receiver that ended is known at once, not at the deadline";
     EXPECT_EQ(r, 0);
     EXPECT_EQ(peer.finish(), -1); // killed
 }
@@ -144,7 +153,7 @@ TEST_F(WindowMessagesTest, DeadlinePassesAndTheLateReceiverGoesOn)
     PeerProcess peer;
     const WindowHandle h = startPeer(peer);
     LRESULT r = -1;
-    EXPECT_FALSE(SendMessageTimeout(h, peer::Hang, 0, 0, 100, &r));
+    EXPECT_EQ(SendMessageStatus(h, peer::Hang, 0, 0, 100, &r), SendStatus::TimedOut);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(peer.expect("hanging"), "");
     peer.send("go");

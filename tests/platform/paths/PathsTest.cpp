@@ -1,6 +1,6 @@
 #include "platform/paths/Paths.h"
 #include "tests/support/TempProgramDir.h"
-#include "tests/platform/ini/AsUnprivileged.h"
+#include "tests/support/AsUnprivileged.h"
 
 #include <QDir>
 #include <QFile>

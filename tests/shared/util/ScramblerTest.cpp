@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include "tests/shared/util/QtPrint.h"
+#include "tests/support/AsUnprivileged.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -105,16 +106,26 @@ TEST(ScrambleFile, FailuresLeaveTheFileAsItWas)
     EXPECT_EQ(readAll(readOnly), "[Connection]\r\nUseProxy=0\r\n");
     EXPECT_EQ(int(QFileInfo(readOnly).permissions() & kModeBits), int(QFile::ReadOwner | QFile::ReadGroup));
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, which may write into any folder";
-
-    // A folder that cannot take the temporary file: the file stays untouched.
+    // A folder that cannot take the temporary file: the file stays untouched,
+    // although the file itself could be written. Checked without root's
+    // right to write into any folder.
     const QString sub = dir.filePath("locked");
     QDir().mkpath(sub);
     const QString inLocked = sub + "/c.DEF";
     writeAll(inLocked, "abc");
-    QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_FALSE(UnscrambleFile(inLocked, "k"));
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                     | QFile::ReadOther | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(inLocked, all));
+    const auto enter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                       | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), enter | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(sub, enter));
+    const int result = kavor::test::asUnprivileged([&] {
+        if (UnscrambleFile(inLocked, "k") || ScrambleFile(inLocked, "k"))
+            return 1;
+        return readAll(inLocked) == "abc" ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(readAll(inLocked), "abc");
     QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -179,6 +180,63 @@ TEST(StelkoS19, ReaderTable)
             expected[size_t(at)] = v;
         EXPECT_EQ(buffer, expected);
     }
+}
+
+// What a whole configuration file must hold: records over every byte, S5 and
+// S9. Anything less is refused with what is missing, and the buffer stays.
+TEST(StelkoS19, WholeBlockReadingRefusesAFileCutShort)
+{
+    const QList<QByteArray> lines = QByteArray(kNewBlockFile).split('\n');
+    ASSERT_EQ(lines.size(), 21); // 18 S1, S5, S9 and the empty rest after the last line end
+    const auto joined = [&](std::initializer_list<int> drop, const QByteArray &replaced17 = {}) {
+        QByteArray out;
+        for (int i = 0; i < 20; ++i) {
+            if (std::find(drop.begin(), drop.end(), i) != drop.end())
+                continue;
+            out += (i == 17 && !replaced17.isEmpty() ? replaced17 + '\r' : lines[i]) + '\n';
+        }
+        return out;
+    };
+    struct Case {
+        const char *name;
+        QByteArray text;
+        const char *message; // empty: the file is complete
+    } cases[] = {
+        {"complete", joined({}), ""},
+        {"three records, no S5 and no S9", joined({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}),
+         "Soubor je neúplný, chybí: data na adresách 0030 až 011F, záznam S5 s počtem záznamů, "
+         "koncový záznam S9."},
+        {"a record missing in the middle", joined({5}), "Soubor je neúplný, chybí: data na adresách 0050 až 005F."},
+        {"two gaps", joined({1, 16}),
+         "Soubor je neúplný, chybí: data na adresách 0010 až 001F, data na adresách 0100 až 010F."},
+        {"the last byte", joined({}, Record(0x110, "000000000000000000000000000000")),
+         "Soubor je neúplný, chybí: data na adrese 011F."},
+        {"no S5", joined({18}), "Soubor je neúplný, chybí: záznam S5 s počtem záznamů."},
+        {"no S9", joined({19}), "Soubor je neúplný, chybí: koncový záznam S9."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigImage buffer;
+        buffer.fill(0xEE);
+        const S19Status st = ReadS19BlockText(c.text, buffer.data(), int(buffer.size()));
+        EXPECT_EQ(st.message(), QString::fromUtf8(c.message));
+        if (*c.message) {
+            EXPECT_EQ(st.code, S19Status::Incomplete);
+            ConfigImage untouched;
+            untouched.fill(0xEE);
+            EXPECT_EQ(buffer, untouched);
+            // The plain reader still fills what the records give.
+            EXPECT_TRUE(ReadS19Text(c.text, buffer.data(), int(buffer.size())).ok());
+        } else {
+            EXPECT_EQ(st.code, S19Status::Ok);
+            EXPECT_EQ(buffer[0], 4);
+            EXPECT_EQ(buffer[287], 0xFF);
+        }
+    }
+    // Damage found by the plain reader is reported as such.
+    ConfigImage b{};
+    EXPECT_EQ(ReadS19BlockText("S1130010000000\r\n", b.data(), 288).code, S19Status::Malformed);
+    EXPECT_EQ(ReadS19BlockText("", b.data(), 288).code, S19Status::NoRecords);
 }
 
 TEST(StelkoS19, MalformedMessageNamesTheLine)

@@ -148,7 +148,7 @@ TEST_F(StelkoHlavni, AnotherVersionIsRefusedAndTheFileIsNeverOverwritten)
     EXPECT_EQ(dialogs.messages[0], QStringLiteral("Verze konfiguračního souboru je odlišná od aktuální!\n"
                                                   "        Použijte příslušou verzi programu VONTA3."));
     EXPECT_EQ(dialogs.titles[0], QStringLiteral("Informace."));
-    EXPECT_EQ(Edit("VerzeInfo")->text(), QStringLiteral("4"));
+    EXPECT_EQ(Edit("VerzeInfo")->text(), QStringLiteral("6")); // the file's version
     EXPECT_EQ(main()->ConfigFileName(), QString());
     // "&OK" now asks for a file; cancelled, nothing is written and the form stays.
     main()->Button1Click();
@@ -179,6 +179,82 @@ TEST_F(StelkoHlavni, DamagedFilesAreRefusedWithAMessage)
         EXPECT_EQ(main()->ConfigFileName(), QString());
         main()->Button1Click(); // the save dialog is cancelled
         EXPECT_EQ(ReadWholeFile(path), c.text);
+    }
+}
+
+TEST_F(StelkoHlavni, VersionThreeShowsItsVersionAndKeepsTheRest)
+{
+    Start({Copy("station-v5.S19")});
+    ConfigImage b = Saved(Copy("station-v4.S19", QStringLiteral("v3.S19")));
+    b[0] = 3;
+    const QString path = WriteBlock(b, QStringLiteral("v3.S19"));
+    EXPECT_FALSE(main()->LoadConfigFile(path));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.titles[0], QStringLiteral("Informace."));
+    EXPECT_EQ(Edit("VerzeInfo")->text(), QStringLiteral("3"));
+    // The other controls still show the version-5 file.
+    EXPECT_EQ(Find<QComboBox>("Paket0")->currentText(), QStringLiteral("TERMINAL"));
+    EXPECT_EQ(Edit("MyEdit23")->text(), QStringLiteral("3600"));
+    EXPECT_EQ(main()->ConfigFileName(), QString());
+}
+
+// A file cut short (here 3 of its 20 records) is refused with what is missing
+// and never written over; the form keeps what it showed.
+TEST_F(StelkoHlavni, FileCutShortIsRefusedAndNeverOverwritten)
+{
+    const QString good = Copy("station-v5.S19");
+    Start({good});
+    const QString baud1 = Find<QComboBox>("Baud1")->currentText();
+    ASSERT_NE(baud1, QStringLiteral("1200"));
+
+    QList<QByteArray> lines = ReadWholeFile(good).split('\n');
+    const QByteArray cut = lines[0] + '\n' + lines[1] + '\n' + lines[2] + '\n';
+    const QString path = dir.filePath(QStringLiteral("cut.S19"));
+    ASSERT_TRUE(WriteWholeFile(path, cut));
+    EXPECT_FALSE(main()->LoadConfigFile(path));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.titles[0], QStringLiteral("Chyba!"));
+    EXPECT_EQ(dialogs.messages[0],
+              QStringLiteral("Konfiguraci nelze načíst ze souboru\n%1\n\nSoubor je neúplný, chybí: data na adresách "
+                             "0030 až 011F, záznam S5 s počtem záznamů, koncový záznam S9.")
+                  .arg(path));
+    EXPECT_EQ(Find<QComboBox>("Baud1")->currentText(), baud1);
+    EXPECT_EQ(Edit("VerzeInfo")->text(), QStringLiteral("5"));
+
+    // Started on the cut file, the message still names it, and "&OK" asks
+    // for a name; cancelled, nothing is written.
+    const QString firstMessage = dialogs.messages[0];
+    dialogs.messages.clear();
+    Start({path});
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], firstMessage);
+    EXPECT_EQ(main()->ConfigFileName(), QString());
+    EXPECT_EQ(Find<QComboBox>("Baud1")->currentText(), QStringLiteral("19200")); // a new configuration's
+    main()->Button1Click();
+    EXPECT_EQ(dialogs.saveCaptions.size(), 1);
+    EXPECT_TRUE(main()->isVisible());
+    EXPECT_EQ(ReadWholeFile(path), cut);
+}
+
+TEST_F(StelkoHlavni, TabFollowsTheChannelFieldsAsTheyStand)
+{
+    Start({});
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const int base = 16 + 8 * k;
+        const auto edit = [&](int n) { return QStringLiteral("MyEdit%1").arg(base + n); };
+        const QStringList expected = {edit(0), edit(2), edit(1), edit(3),
+                                      QStringLiteral("Protocol%1").arg(k), QStringLiteral("Paket%1").arg(k),
+                                      QStringLiteral("Baud%1").arg(k), edit(4), edit(5), edit(6), edit(7)};
+        QWidget *w = main()->findChild<QWidget *>(expected[0]);
+        ASSERT_NE(w, nullptr);
+        QStringList order;
+        while (order.size() < expected.size()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible())
+                order << w->objectName();
+            w = w->nextInFocusChain();
+        }
+        EXPECT_EQ(order, expected);
     }
 }
 

@@ -210,14 +210,23 @@ TEST_F(StelkoStationForm, ImportRefusesWhatIsNoConfiguration)
 {
     const QString junk = dir.filePath(QStringLiteral("junk.txt"));
     ASSERT_TRUE(kavor::test::WriteWholeFile(junk, "no records here\n"));
-    dialogs.fileAnswers = {junk, SubstationFile(0x10, 0x10, 0, 6), QString()};
+    // A substation file without its last record and end records.
+    const QString cut = SubstationFile(0x10, 0x10, 0);
+    QByteArray text = kavor::test::ReadWholeFile(cut);
+    text.truncate(text.indexOf("S1130110"));
+    ASSERT_TRUE(kavor::test::WriteWholeFile(cut, text));
+    dialogs.fileAnswers = {junk, SubstationFile(0x10, 0x10, 0, 6), cut, QString()};
+    st->B_St_AddClick();
     st->B_St_AddClick();
     st->B_St_AddClick();
     st->B_St_AddClick(); // cancelled
     EXPECT_EQ(st->List()->topLevelItemCount(), 0);
-    ASSERT_EQ(dialogs.messages.size(), 2);
+    ASSERT_EQ(dialogs.messages.size(), 3);
     EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("žádná data")));
     EXPECT_TRUE(dialogs.messages[1].contains(QStringLiteral("Verze konfiguračního souboru")));
+    EXPECT_TRUE(dialogs.messages[2].contains(QStringLiteral("Soubor je neúplný, chybí: data na adresách 0110 až 011F, "
+                                                            "záznam S5 s počtem záznamů, koncový záznam S9.")))
+        << dialogs.messages[2].toStdString();
 }
 
 TEST_F(StelkoStationForm, PropertiesEditorOnTheSubstation)

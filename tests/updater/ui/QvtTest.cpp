@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -468,6 +472,92 @@ TEST(Qvt, RunCommandAndTrayQuit)
     h->TrayQuitClick();
     EXPECT_TRUE(s.ended);
     EXPECT_EQ(s.messages.count(QStringLiteral("Opravdu si přejete ukončit aplikaci Felmora ?")), 2);
+}
+
+// The component list shows every column and row whole; the window grows to
+// the same height for every check of an application and goes back to its
+// upper panel after a failed check.
+TEST(Qvt, WindowFitsTheComponentsAndCollapsesAfterAFailedCheck)
+{
+    QvtScenario s;
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.waitIdle());
+    THlavni *h = s.hlavni();
+    EXPECT_FALSE(h->LowerPanel->isVisible());
+    const int collapsed = h->height();
+
+    ASSERT_TRUE(s.check(1));
+    ASSERT_TRUE(h->LowerPanel->isVisible());
+    EXPECT_EQ(h->ProgressLine->text(), QStringLiteral("Seznam jednotlivých komponent vybrané aplikace:"));
+    EXPECT_FALSE(h->ConnectingBar->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h->height() > collapsed; }, 5000));
+    const QHeaderView *header = h->ListView->header();
+    const QAbstractItemView *view = h->ListView;
+    int total = 0;
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+        EXPECT_GE(header->sectionSize(c), view->sizeHintForColumn(c));
+        total += header->sectionSize(c);
+    }
+    EXPECT_LE(total, h->ListView->viewport()->width());
+    EXPECT_FALSE(h->ListView->horizontalScrollBar()->isVisible());
+    ASSERT_EQ(h->ListView->topLevelItemCount(), 2);
+    const QRect last = h->ListView->visualItemRect(h->ListView->topLevelItem(1));
+    EXPECT_LE(last.bottom(), h->ListView->viewport()->height());
+    const int grown = h->height();
+
+    ASSERT_TRUE(s.check(2)); // one row
+    EXPECT_LT(h->height(), grown);
+    ASSERT_TRUE(s.check(1));
+    EXPECT_EQ(h->height(), grown);
+
+    // PSPad's definition file is gone: its check fails.
+    s.server.removeRoute("/software/QVTDefFiles/PSPad.QVT");
+    ASSERT_TRUE(s.check(2));
+    EXPECT_EQ(h->AppImage(2), 3);
+    EXPECT_FALSE(h->LowerPanel->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h->height() == collapsed; }, 5000)) << h->height() << " " << collapsed;
+    EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join("|").toStdString();
+}
+
+TEST(Qvt, RunCommandSaysWhenTheProgramIsMissingOrDoesNotStart)
+{
+    QvtScenario s;
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.waitIdle());
+    THlavni *h = s.hlavni();
+    ASSERT_TRUE(s.check(1));
+    const QString program = QDir::toNativeSeparators(s.zamborDir() + "/zeta/zeta.bin");
+    ASSERT_TRUE(QFile::remove(s.zamborDir() + "/zeta/zeta.bin"));
+    h->Act_RunAppClick();
+    EXPECT_EQ(s.messages, QStringList{"Program: " + program + " nebyl nalezen!"});
+    EXPECT_TRUE(s.started.isEmpty());
+    EXPECT_FALSE(h->isMinimized());
+
+    // A file that is there but does not start.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VERINFO_CZECH), s.zamborDir() + "/zeta/zeta.bin"));
+    s.messages.clear();
+    s.runPrograms = true;
+    ASSERT_TRUE(QFile::setPermissions(s.zamborDir() + "/zeta/zeta.bin", QFile::ReadOwner | QFile::WriteOwner));
+    h->Act_RunAppClick();
+    ASSERT_EQ(s.started.size(), 1);
+    EXPECT_EQ(s.messages, QStringList{"Program: " + program + " nelze spustit!"});
+    EXPECT_FALSE(h->isMinimized());
+}
+
+TEST(Qvt, WithoutATrayClosingTheWindowEndsQvt)
+{
+    QvtScenario s; // offscreen: no notification area
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(s.waitIdle());
+    THlavni *h = s.hlavni();
+    EXPECT_EQ(h->Tray(), nullptr);
+    EXPECT_TRUE(h->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(h->windowTitle(), QStringLiteral("Felmora - Aktualizace aplikací firmy Kavor"));
+    EXPECT_TRUE(h->close());
+    EXPECT_TRUE(s.ended);
+    EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join("|").toStdString();
 }
 
 } // namespace

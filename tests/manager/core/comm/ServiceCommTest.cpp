@@ -221,7 +221,7 @@ TEST_F(ServiceTest, ServiceObjectThatCannotBeMadeIsNoOpenChannel)
         channel.SetChannel(TDeviceType::Mobr3, TCommType::ServiceCom, true);
         EXPECT_FALSE(channel.IsOpen());
         EXPECT_FALSE(service.IsOpen());
-        EXPECT_EQ(errorBoxes.count(TMyServiceComm::StartFailedText()), 1);
+        EXPECT_EQ(errorBoxes, QStringList{TMyServiceComm::StartFailedText()}) << "one box, the service's own";
         EXPECT_FALSE(channel.Enqueue(0xFF, kStatus));
         EXPECT_FALSE(service.AddJob(ServiceJob::PlcStart));
         service.SetFactory([] { return std::unique_ptr<IServiceComm>(new ServiceComm); });

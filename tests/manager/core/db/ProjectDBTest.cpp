@@ -1,9 +1,11 @@
 // The project database: creation, reopening, the legacy to-do import, a Jet
-// file left alone, and the lists read and written through the stores.
+// file from Windows taken over (a damaged one left alone), and the lists
+// read and written through the stores.
 #include "manager/core/db/ProjectDB.h"
 #include "manager/core/db/ProjectLists.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1250.h"
+#include "tests/manager/core/db/JetFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,10 +173,41 @@ TEST_F(ProjectDBTest, JetFileIsLeftByteForByte)
         EXPECT_TRUE(db.Problem().contains("Jet"));
         EXPECT_FALSE(db.Connection().isValid());
         EXPECT_THROW(TodoStore::Rows(db, {}, {}), EDbError);
+        EXPECT_TRUE(db.JetOriginal().isEmpty());
     }
     QFile f(mdb);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), jet);
+    EXPECT_EQ(files(), (QStringList{"Stanice.MDB", "Stanice.PR3"}));
+}
+
+// A project database from Windows: taken over once under its name with all
+// its tables, the lists added, the Jet original kept beside it untouched.
+TEST_F(ProjectDBTest, JetDatabaseFromWindowsIsTakenOverOnce)
+{
+    const QString pr3 = project();
+    const QString mdb = dir.filePath("Stanice.MDB");
+    ASSERT_TRUE(QFile::copy(kavor::test::JetFixture(), mdb));
+    {
+        TProjectDB db(pr3);
+        ASSERT_TRUE(db.Available()) << db.Problem().toStdString();
+        EXPECT_EQ(db.FileName(), mdb);
+        EXPECT_EQ(db.JetOriginal(), mdb + ".jet");
+        EXPECT_EQ(kavor::test::UsersRows(db.Connection()), kavor::test::kUsersRows);
+        EXPECT_EQ(columns(db.Connection(), QStringLiteral("TB_TODOs")).size(), 9);
+        EXPECT_TRUE(TodoStore::Rows(db, {}, {true, true}).isEmpty());
+        TTodoRow row;
+        row.description = QStringLiteral("Vyměnit baterii");
+        TodoStore::Add(db, row);
+        EXPECT_EQ(TodoStore::Rows(db, {}, {true, true}).size(), 1);
+    }
+    EXPECT_EQ(files(), (QStringList{"Stanice.MDB", "Stanice.MDB.jet", "Stanice.PR3"}));
+    EXPECT_EQ(kavor::test::FileDigest(mdb + ".jet"), kavor::test::FileDigest(kavor::test::JetFixture()));
+    TProjectDB again(pr3);
+    ASSERT_TRUE(again.Available());
+    EXPECT_TRUE(again.JetOriginal().isEmpty()); // nothing taken over the second time
+    EXPECT_EQ(TodoStore::Rows(again, {}, {true, true}).size(), 1);
+    EXPECT_EQ(kavor::test::UsersRows(again.Connection()), kavor::test::kUsersRows);
 }
 
 TEST_F(ProjectDBTest, OtherFileThatIsNoDatabaseIsAnError)

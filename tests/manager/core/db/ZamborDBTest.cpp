@@ -1,8 +1,15 @@
 // The application database: creation, the lookup lists in Czech order with
-// bound values, and a program folder where nothing can be created.
+// bound values, a program folder where nothing can be created, and a Jet
+// file from Windows taken over beside the program or, for an installed
+// program, into the user's data folder.
 #include "manager/core/db/ZamborDB.h"
+#include "platform/paths/Paths.h"
+#include "tests/manager/core/db/JetFixture.h"
+#include "tests/support/AsUnprivileged.h"
 #include "tests/support/TempProgramDir.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -90,6 +97,77 @@ TEST(ZamborDB, ExistingDatabaseOfAReadOnlyFolderIsOnlyRead)
     QStringList list;
     db.FillDistinctList("TB_Material_Groups", "MaterialGroup", true, list);
     EXPECT_EQ(list, QStringList{"Kabely"});
+}
+
+QStringList lookupAndOtherTables(const TDM_ZamborDB &db)
+{
+    QStringList tables = QSqlDatabase::database(db.ConnectionName(), false).tables();
+    tables.sort();
+    return tables;
+}
+
+TEST(ZamborDB, JetDatabaseBesideTheProgramIsTakenOver)
+{
+    kavor::test::TempProgramDir program;
+    const QString beside = program.programFile("ZamborDB.MDB");
+    ASSERT_TRUE(QFile::copy(kavor::test::JetFixture(), beside));
+    {
+        TDM_ZamborDB db;
+        ASSERT_TRUE(db.IsOpen()) << db.Problem().toStdString();
+        EXPECT_EQ(db.FileName(), beside);
+        EXPECT_EQ(db.JetOriginal(), beside + ".jet");
+        EXPECT_EQ(lookupAndOtherTables(db), (QStringList{"TB_Material_Groups", "TB_TODOs_Categories", "Users"}));
+        insert(db, "TB_Material_Groups", "Kabely", "CYKY");
+    }
+    EXPECT_EQ(kavor::test::FileDigest(beside + ".jet"), kavor::test::FileDigest(kavor::test::JetFixture()));
+    TDM_ZamborDB again;
+    EXPECT_TRUE(again.JetOriginal().isEmpty());
+    QStringList list;
+    again.FillDistinctList("TB_Material_Groups", "MaterialGroup", true, list);
+    EXPECT_EQ(list, QStringList{"Kabely"});
+}
+
+// The program folder of an installed program cannot be written: the Jet file
+// there stays as it is and the user's data folder gets the database, once.
+TEST(ZamborDB, JetDatabaseOfAnInstalledProgramIsTakenOverIntoTheUserFolder)
+{
+    kavor::test::TempProgramDir program;
+    const QString beside = program.programFile("ZamborDB.MDB");
+    ASSERT_TRUE(QFile::copy(kavor::test::JetFixture(), beside));
+    const auto read = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto enter = read | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(beside, read));
+    ASSERT_TRUE(QFile::setPermissions(program.programDir(), enter));
+    ASSERT_TRUE(QFile::setPermissions(program.root(), enter | QFile::WriteOwner));
+    // The user's folders are the unprivileged user's to write.
+    QDirIterator folders(program.homeDir(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+    QStringList homeFolders{program.homeDir()};
+    while (folders.hasNext())
+        homeFolders << folders.next();
+    for (const QString &folder : homeFolders)
+        ASSERT_TRUE(QFile::setPermissions(folder, enter | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    const int result = kavor::test::asUnprivileged([&] {
+        const QString own = platform::UserDataDir(u"Zambor") + QStringLiteral("/ZamborDB.MDB");
+        {
+            TDM_ZamborDB db;
+            if (!db.IsOpen() || db.FileName() != own)
+                return 1;
+            if (db.JetOriginal() != beside)
+                return 2;
+            const QStringList tables = lookupAndOtherTables(db);
+            if (tables != QStringList{"TB_Material_Groups", "TB_TODOs_Categories", "Users"})
+                return 3;
+        }
+        TDM_ZamborDB again;
+        if (!again.IsOpen() || again.FileName() != own || !again.JetOriginal().isEmpty())
+            return 4;
+        return 0;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(kavor::test::FileDigest(beside), kavor::test::FileDigest(kavor::test::JetFixture()));
+    EXPECT_EQ(QDir(program.programDir()).entryList(QDir::Files), QStringList{"ZamborDB.MDB"});
+    QFile::setPermissions(program.programDir(), enter | QFile::WriteOwner);
 }
 
 } // namespace

@@ -343,6 +343,32 @@ TEST_F(DebuggerLinkTest, ADebuggerThatVanishedIsForgottenAtTheNextSend)
     EXPECT_EQ(link.NotifyDebuggerEnabled(true), R::NoTarget);
 }
 
+// At the end of the program the close message waits a few seconds at most:
+// a debugger that does not answer in time (stopped, not gone) is no lost
+// debugger, one that has ended is.
+TEST_F(DebuggerLinkTest, CloseWaitsBoundedAndTellsALateDebuggerFromAGoneOne)
+{
+    QSignalSpy unregistered(&link, &TDebuggerLink::DebuggerUnregistered);
+    StartRegistered();
+    ASSERT_EQ(::kill(pid_t(norvik.pid()), SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(link.NotifyDebuggerClose(), R::TimedOut);
+    EXPECT_LT(clock.elapsed(), TDebuggerLink::CloseTimeoutMs + 2000);
+    EXPECT_GE(clock.elapsed(), TDebuggerLink::CloseTimeoutMs - 100);
+    EXPECT_NE(link.DebuggerHandle(), 0u);
+    EXPECT_EQ(unregistered.count(), 0);
+    EXPECT_TRUE(TraceTexts().last().contains(QStringLiteral("neodpovědělo"))) << TraceTexts().last().toStdString();
+    ASSERT_EQ(::kill(pid_t(norvik.pid()), SIGCONT), 0);
+    EXPECT_EQ(NextRecv(norvik), "4:") << "the late close still arrives";
+    norvik.send("die");
+    EXPECT_EQ(norvik.finish(), -1);
+    clock.restart();
+    EXPECT_EQ(link.NotifyDebuggerClose(), R::NoAnswer);
+    EXPECT_LT(clock.elapsed(), 1000) << "a debugger that has gone is known at once";
+    EXPECT_EQ(unregistered.count(), 1);
+}
+
 // The debugger registers every millisecond while the manager sends replies:
 // the two sides send to each other at the same moment without a deadlock,
 // and nothing is lost.

@@ -24,7 +24,7 @@
 //     die                      ends by SIGKILL, answering nothing
 //     quit                     ends normally
 // Each send prints "sent=<result>" (Sent, NoTarget, NoBlock, TextRefused,
-// Busy, NoAnswer).
+// Busy, NoAnswer, TimedOut).
 //
 // debugger_peer asuser <uid> send <socket path> <handle> <msg> <code>
 //     Becomes user uid and sends one message straight to a window's socket;
@@ -70,6 +70,8 @@ const char *resultName(TDebugLinkEndpoint::TSendResult r)
         return "Busy";
     case R::NoAnswer:
         return "NoAnswer";
+    case R::TimedOut:
+        return "TimedOut";
     }
     return "?";
 }
@@ -90,7 +92,7 @@ int asUser(int argc, char **argv)
                                         static_cast<std::uint32_t>(std::stoul(argv[6])),
                                         static_cast<std::uint32_t>(std::stoul(argv[5])), std::stoull(argv[7]), 0};
         std::int64_t result = 0;
-        if (platform::wire::exchange(argv[4], r, 5000, &result))
+        if (platform::wire::exchange(argv[4], r, 5000, &result) == platform::wire::ExchangeStatus::Answered)
             say(QStringLiteral("result=%1").arg(result));
         else
             say(QStringLiteral("result=none"));

@@ -5,9 +5,11 @@
 #include "manager/core/link/ReplyGatherer.h"
 #include "manager/core/link/SerialLink.h"
 #include "manager/core/log/Log.h"
+#include "manager/ui/dialogs/progress/TaskWindowFactory.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/Vonta3Device.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QCoreApplication>
@@ -54,17 +56,6 @@ struct RecordingView : IDeviceView {
     bool noKernelPanel = false;
 };
 
-// Runs the event loop until the condition holds or the deadline passes.
-inline bool Eventually(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
 
 class DevicesFixture : public ::testing::Test {
 protected:
@@ -131,6 +122,8 @@ protected:
     }
 
     TempProgramDir dir;
+    // The real wait and progress windows, offscreen.
+    TTaskWindowFactoryScope windows{UiTaskWindowFactory()};
     TMemoryLogPane messagePane, tracePane;
     TLog log{&messagePane, &tracePane};
     sim::Vonta3Device vonta;

@@ -12,20 +12,15 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <functional>
+#include "tests/support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 namespace kavor::test {
 
-// Runs the event loop until the condition holds or the deadline passes.
 inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return Eventually(condition, timeoutMs);
 }
 
 struct RecordingIndicator : IChannelIndicator {

@@ -2,11 +2,12 @@
 // end: TDevices -> TMobr3 -> TMyServiceComm's worker with the MobrPlc
 // ServiceComm object -> a pseudo-terminal -> the simulated Mobr3.
 #include "manager/core/devices/Devices.h"
-#include "manager/core/dialogs/ProgressWindow.h"
 #include "manager/core/link/ReplyGatherer.h"
 #include "manager/core/link/SerialLink.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/mobr3/Mobr3Model.h"
+#include "manager/ui/dialogs/progress/ProgressWindow.h"
+#include "manager/ui/dialogs/progress/TaskWindowFactory.h"
 #include "outside/mobrplc/MobrPlc.h"
 #include "tests/manager/core/devices/DevicesFixture.h"
 #include "tests/manager/core/vonta3/Recorders.h"
@@ -131,6 +132,8 @@ protected:
 
     sim::Mobr3PeerThread peer{5};
     TempProgramDir dir;
+    // The real progress window, offscreen.
+    TTaskWindowFactoryScope windows{UiTaskWindowFactory()};
     TMemoryLogPane messagePane, tracePane;
     TLog log{&messagePane, &tracePane};
     TSerialLink serial;
@@ -159,7 +162,9 @@ TEST_F(Mobr3Service, FileLoadWithProgressToTheEnd)
     QList<int> percents;
     QString textAt100;
     bool droppedWhileBusy = false;
-    m().OnProgressWindow = [&](TDlg_ProgressWindow *w) {
+    m().OnProgressWindow = [&](IProgressWindow *pw) {
+        auto *w = dynamic_cast<TDlg_ProgressWindow *>(pw);
+        ASSERT_TRUE(w);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Probíhá zápis PLC ..."));
         QObject::connect(&service, &TMyServiceComm::LoadProgress, w, [&, w](int p) {
             if (percents.isEmpty()) {
@@ -200,7 +205,9 @@ TEST_F(Mobr3Service, StornoAbortsTheLoad)
 {
     const QString path = LoadFile(2000);
     Peer([](sim::Mobr3Peer &p) { p.faults().stallAtBlock = 2; });
-    m().OnProgressWindow = [&](TDlg_ProgressWindow *w) {
+    m().OnProgressWindow = [&](IProgressWindow *pw) {
+        auto *w = dynamic_cast<TDlg_ProgressWindow *>(pw);
+        ASSERT_TRUE(w);
         QObject::connect(&service, &TMyServiceComm::LoadProgress, w, [w](int) { w->reject(); });
     };
     EXPECT_FALSE(m().WriteFileToDevice(path, QStringLiteral("PLC")));

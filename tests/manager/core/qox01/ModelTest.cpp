@@ -3,7 +3,7 @@
 // operations, the hybrid-head hold, the kernel writer and the area transfers.
 #include "tests/manager/core/qox01/Qox01Fixture.h"
 
-#include "manager/core/dialogs/ProgressWindow.h"
+#include "manager/ui/dialogs/progress/ProgressWindow.h"
 
 #include <QFile>
 #include <QProgressBar>
@@ -134,7 +134,7 @@ TEST_F(Qox01Ops, RestartIsQuietAndNeedsARunningKernel)
 
 TEST_F(Qox01Ops, AnotherIdentificationDuringAKernelOperationKeepsPresence)
 {
-    onWindow = [&](TTaskWaitWindow *w) {
+    onWindow = [&](ITaskWaitWindow *w) {
         if (w->Text() == QStringLiteral("Zastavuje se jádro ..."))
             qox.serial = "SN-0002";
     };
@@ -147,14 +147,14 @@ TEST_F(Qox01Ops, HybridHeadsHoldTheChannelUntilTheEnd)
 {
     bool held = false, busy = false;
     int sentDuringHold = -1;
-    onWindow = [&](TTaskWaitWindow *w) {
+    onWindow = [&](ITaskWaitWindow *w) {
         if (w->Text() != kHeadsText)
             return;
         const int before = qox.RequestCount();
         // A second announcement, and an unasked status record, while held.
         qox.SendUnasked(H("8045ff"), 50);
         qox.SendUnasked(H("10" "80" "00" "00000000"), 100);
-        QTimer::singleShot(600, w, [&, before] {
+        QTimer::singleShot(600, w->Context(), [&, before] {
             held = devices.Channel().IsHeld();
             busy = q().IsBusy();
             sentDuringHold = qox.RequestCount() - before;
@@ -188,7 +188,7 @@ TEST_F(Qox01Ops, AnnouncementDuringAKernelStartIsReleased)
 {
     ASSERT_TRUE(q().StopKernel());
     windowTexts.clear();
-    onWindow = [&](TTaskWaitWindow *w) {
+    onWindow = [&](ITaskWaitWindow *w) {
         if (w->Text() != QStringLiteral("Spouští se jádro ..."))
             return;
         qox.SendUnasked(H("8045ff"), 10);
@@ -206,7 +206,9 @@ TEST_F(Qox01Ops, KernelWrittenAndVerifiedInTheImage)
 {
     qox.eraseDelayMs = 1200; // beyond the normal reply time-out, within the erase's
     QList<int> maxima;
-    q().KernelWriter().OnProgressWindow = [&](TDlg_ProgressWindow *w) {
+    q().KernelWriter().OnProgressWindow = [&](IProgressWindow *pw) {
+        auto *w = dynamic_cast<TDlg_ProgressWindow *>(pw);
+        ASSERT_TRUE(w);
         QObject::connect(w->ProgressBar1, &QProgressBar::valueChanged, w,
                          [&, w](int v) { maxima.append(w->ProgressBar1->maximum() - v); });
     };
@@ -273,11 +275,12 @@ TEST_F(Qox01Ops, AreaWrittenReadBackAndErased)
     EXPECT_EQ(qox.badWrites, 0);
     EXPECT_TRUE(Logged("Ukončen zápis: ZÁLOHOVANÝCH DAT"));
     qox.pagesRead.clear();
-    EXPECT_EQ(q().Area().ReadArea(5), data);
+    EXPECT_EQ(q().Area().ReadArea(5), std::optional(data));
     EXPECT_EQ(qox.pagesRead, (QList<int>{1, 2, 3}));
     EXPECT_TRUE(Logged("Ukončeno vyčtení: ZÁLOHOVANÝCH DAT"));
     ASSERT_TRUE(q().Area().ClearArea(5));
     EXPECT_FALSE(qox.areas.contains(5));
+    EXPECT_EQ(q().Area().ReadArea(5), std::optional(QByteArray())) << "an empty area is read, not failed";
     EXPECT_TRUE(windowTexts.contains(QStringLiteral("Probíha vymazání:\r\nZÁLOHOVANÝCH DAT")));
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
 }
@@ -286,15 +289,15 @@ TEST_F(Qox01Ops, AreaReadFailures)
 {
     qox.areas[4] = QByteArray(20, 'g');
     qox.corruptNextRead = true;
-    EXPECT_TRUE(q().Area().ReadArea(4).isEmpty());
+    EXPECT_FALSE(q().Area().ReadArea(4).has_value());
     EXPECT_EQ(errorBoxes, QStringList{"Nastala chyba při čtení: KONFIGURACE GSM"});
     errorBoxes.clear();
     qox.otherAreaAnswers = 1;
-    EXPECT_TRUE(q().Area().ReadArea(4).isEmpty());
+    EXPECT_FALSE(q().Area().ReadArea(4).has_value());
     EXPECT_EQ(errorBoxes, (QStringList{"Chyba při čtení dat: Přijato jiné číslo oblasti.",
                                        "Nastala chyba při čtení: KONFIGURACE GSM"}));
     errorBoxes.clear();
-    EXPECT_EQ(q().Area().ReadArea(4), QByteArray(20, 'g')) << "the next read succeeds";
+    EXPECT_EQ(q().Area().ReadArea(4), std::optional(QByteArray(20, 'g'))) << "the next read succeeds";
     EXPECT_FALSE(q().Area().IsBusy());
 }
 

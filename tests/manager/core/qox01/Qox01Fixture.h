@@ -6,6 +6,7 @@
 #include "manager/core/link/ReplyGatherer.h"
 #include "manager/core/link/SerialLink.h"
 #include "manager/core/log/Log.h"
+#include "manager/ui/dialogs/progress/TaskWindowFactory.h"
 #include "tests/manager/core/devices/DevicesFixture.h"
 #include "tests/manager/core/qox01/Recorders.h"
 #include "tests/sim/PtyPort.h"
@@ -32,7 +33,7 @@ protected:
         devices.Qox01Decoder().Targets.test = &displays;
         devices.Qox01Decoder().Targets.actData = &displays;
         devices.Qox01Decoder().Targets.calib = &displays;
-        devices.Qox01().WindowHost().OnWindow = [this](TTaskWaitWindow *w) {
+        devices.Qox01().WindowHost().OnWindow = [this](ITaskWaitWindow *w) {
             windowTexts.append(w->Text());
             if (onWindow)
                 onWindow(w);
@@ -86,6 +87,8 @@ protected:
     TQOX01 &q() { return devices.Qox01(); }
 
     TempProgramDir dir;
+    // The real wait and progress windows, offscreen.
+    TTaskWindowFactoryScope windows{UiTaskWindowFactory()};
     TMemoryLogPane messagePane, tracePane;
     TLog log{&messagePane, &tracePane};
     sim::Qox01Device qox;
@@ -102,7 +105,7 @@ protected:
     RecordingQox01Displays displays;
     QStringList errorBoxes;
     QStringList windowTexts;
-    std::function<void(TTaskWaitWindow *)> onWindow;
+    std::function<void(ITaskWaitWindow *)> onWindow;
     int finished = 0;
     bool lastIdentified = false;
 };

@@ -155,11 +155,11 @@ TEST_F(Decoder, IdentificationWhileBusyIsNotStored)
     model.SetIdentification({"Old", "", "SN1", "", ""});
     TTaskWindowHost &host = model.WindowHost();
     bool seen = false;
-    host.OnWindow = [&](TTaskWaitWindow *w) {
+    host.OnWindow = [&](ITaskWaitWindow *w) {
         // Inside the busy-wait: an identification arrives.
         seen = true;
         Decode("eNew\nX\nSN1\nVerze 2.00\nD\n");
-        w->Finish(TTaskDialog::ResultOk);
+        w->Finish(ITaskWindow::ResultOk);
     };
     model.BusyWait().Wait(QStringLiteral("Čeká se ..."), 0);
     ASSERT_TRUE(seen);

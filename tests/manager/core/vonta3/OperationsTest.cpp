@@ -82,7 +82,7 @@ TEST_F(Operations, SilenceMidOperationFailsAndLeavesTheModelIdle)
 {
     // The device answers the busy-wait, then falls silent.
     vonta.busyReplies = 1;
-    v().WindowHost().OnWindow = [this](TTaskWaitWindow *) { vonta.faults().lost = true; };
+    v().WindowHost().OnWindow = [this](ITaskWaitWindow *) { vonta.faults().lost = true; };
     EXPECT_FALSE(v().StopKernel());
     EXPECT_FALSE(v().IsBusy());
     EXPECT_FALSE(v().IsPresent());

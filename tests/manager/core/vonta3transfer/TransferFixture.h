@@ -3,6 +3,7 @@
 // to the simulated Vonta3, identified by the device change, with the
 // transfers plugged into the model. Files live in the test's folder.
 #include "manager/core/vonta3transfer/Vonta3Transfers.h"
+#include "manager/ui/dialogs/progress/ProgressWindow.h"
 #include "outside/common/SRecord.h"
 #include "tests/manager/core/devices/DevicesFixture.h"
 #include "tests/manager/core/vonta3transfer/SRecordText.h"
@@ -19,7 +20,9 @@ protected:
         messagePane.Clear();
         errorBoxes.clear();
         vonta.ClearCommands();
-        transfers.SetOnWindow([this](TDlg_ProgressWindow *w) {
+        transfers.SetOnWindow([this](IProgressWindow *pw) {
+            auto *w = dynamic_cast<TDlg_ProgressWindow *>(pw);
+            ASSERT_TRUE(w) << "the real progress window";
             window = w;
             ++windows;
             if (onWindow)

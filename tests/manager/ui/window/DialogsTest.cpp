@@ -1,6 +1,6 @@
-#include "manager/ui/JpegImage.h"
-#include "manager/ui/SplashScreen.h"
-#include "manager/ui/WaitDialogForm.h"
+#include "manager/ui/startup/JpegImage.h"
+#include "manager/ui/startup/SplashScreen.h"
+#include "manager/ui/startup/WaitDialogForm.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "manager/core/log/Log.h"
-#include "manager/ui/LogPaneEdit.h"
+#include "manager/ui/widgets/LogPaneEdit.h"
 #include "platform/text/Cp1250.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "tests/support/TempProgramDir.h"

@@ -1,15 +1,21 @@
+#include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/ProcessEnd.h"
 #include "manager/core/startup/StartupRegistry.h"
-#include "manager/ui/Hlavni.h"
-#include "manager/ui/SplashScreen.h"
+#include "manager/ui/mainwindow/Hlavni.h"
+#include "manager/ui/startup/SplashScreen.h"
 #include "platform/ini/IniFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/shm/SharedMemory.h"
+#include "platform/text/Cp1250.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
+#include "tests/manager/ui/window/StartedWindow.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QMenu>
@@ -23,59 +29,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using zambor::THlavni;
+using zambor::TStartContext;
+using zambor::ZamborSession;
+
 namespace {
 
-// A started main window over a temporary program folder; no box may open.
-class StartedWindow {
-public:
-    explicit StartedWindow(kavor::test::TempProgramDir &dir, QStringList parameters = {})
-    {
-        previous_ = SetCzDialogResponder([this](const CzDialogRequest &r) {
-            boxes << r.text;
-            return CzDialogAnswer{CzMrOk, {}};
-        });
-        previousEnd_ = SetProcessTerminator([this](int code) { ends << code; });
-        tick_.start();
-        TStartContext c;
-        c.folders = TProgramFolders::Below(dir.programDir());
-        c.executable = dir.programFile("Zambor");
-        c.parameters = parameters;
-        c.splash = splash.get();
-        c.startTick = &tick_;
-        w = std::make_unique<THlavni>(c);
-        splash->SetMainWindow(w.get());
-    }
-    ~StartedWindow()
-    {
-        w.reset();
-        SetProcessTerminator(previousEnd_);
-        SetCzDialogResponder(previous_);
-    }
-    bool start()
-    {
-        QSignalSpy finished(w.get(), &THlavni::StartFinished);
-        w->show();
-        w->TimerAfterStart->Start();
-        return finished.wait(10000);
-    }
-    QStringList log() const
-    {
-        QStringList lines;
-        for (const QString &l : w->LOGMemoApp->toPlainText().split('\n'))
-            lines << l.mid(15); // without the time stamp
-        return lines;
-    }
-
-    std::unique_ptr<TSplashScreen> splash = std::make_unique<TSplashScreen>("1", "d");
-    std::unique_ptr<THlavni> w;
-    QStringList boxes;
-    QList<int> ends;
-
-private:
-    QElapsedTimer tick_;
-    CzDialogResponder previous_;
-    TProcessTerminator previousEnd_;
-};
+using kavor::test::StartedWindow;
 
 QString registryValue(RootKey root, const QString &key, const QString &name)
 {
@@ -106,8 +66,11 @@ TEST(MainWindow, StartsCreatesTempAndRegistersItself)
         EXPECT_EQ(registryValue(RootKey::HKEY_CLASSES_ROOT, "Zambor_PR3\\DefaultIcon", ""), dir.programFile("Zambor") + ",1");
         EXPECT_EQ(registryValue(RootKey::HKEY_LOCAL_MACHINE, kQvtApplicationsKey, "Zambor"),
                   dir.programDir() + "/|https://www.kavor.cz/software/QVTDefFiles/" + (beta ? "Zambor2Beta.QVT" : "Zambor2.QVT"));
-        // Reading the missing settings created no file.
-        EXPECT_EQ(QFileInfo::exists(dir.programFile("Zambor.INI")), beta);
+        // Without a parameter the temporary group opens, and is remembered.
+        ASSERT_NE(s.session->ProjectGroup(), nullptr);
+        EXPECT_EQ(s.session->ProjectGroup()->Name(), "Nová skupina projektů");
+        EXPECT_EQ(TIniFile(dir.programFile("Zambor.INI")).ReadString("General", "LastProjectGroupFile"),
+                  s.session->TempGroupFile());
         EXPECT_EQ(s.w->windowTitle(), "Zambor - verze ");
     }
 }
@@ -174,19 +137,78 @@ TEST(MainWindow, FrameMenusAndStoredPanes)
         shot.save(out);
 }
 
+TEST(MainWindow, LogPanesAreSavedWhereTheSaveDialogSays)
+{
+    kavor::test::TempProgramDir dir;
+    StartedWindow s(dir);
+    ASSERT_TRUE(s.start());
+    s.w->Log()->CommOn();
+    s.w->Log()->AddComm(QByteArray("\x01\x02", 2), TLog::Sent);
+    // The save button of each log page: first the messages', then the trace's.
+    QList<QToolButton *> saves;
+    for (QTextEdit *pane : {s.w->LOGMemoApp, s.w->LOGMemoCOM}) {
+        QWidget *page = pane->parentWidget();
+        for (QToolButton *b : page->findChildren<QToolButton *>())
+            if (b->toolTip() == QStringLiteral("Uložit obsah LOG okna"))
+                saves << b;
+    }
+    ASSERT_EQ(saves.size(), 2) << "one on each log page";
+
+    QList<CzFileDialogRequest> asked;
+    QStringList answers = {dir.programFile("aplikace"), QString(), dir.programFile("komunikace.txt")};
+    const CzFileDialogResponder previous = SetCzFileDialogResponder([&](const CzFileDialogRequest &r) {
+        asked << r;
+        return answers.takeFirst();
+    });
+    saves[0]->click();
+    saves[1]->click(); // Storno: nothing written
+    EXPECT_EQ(QDir(dir.programDir()).entryList({"komunikace*"}, QDir::Files), QStringList{});
+    saves[1]->click();
+    SetCzFileDialogResponder(previous);
+
+    ASSERT_EQ(asked.size(), 3);
+    QStringList titles;
+    for (const CzFileDialogRequest &r : asked) {
+        titles << r.title;
+        EXPECT_EQ(r.kind, CzFileDialogRequest::Save);
+        EXPECT_EQ(r.filter, "Rich Text File (*.RTF)");
+        EXPECT_EQ(r.defaultExtension, "RTF");
+    }
+    EXPECT_EQ(titles, (QStringList{"Uložit LOG aplikace ...", "Uložit LOG komunikace ...", "Uložit LOG komunikace ..."}));
+    QFile app(dir.programFile("aplikace.RTF"));
+    ASSERT_TRUE(app.open(QIODevice::ReadOnly)) << "the default extension is added";
+    const QByteArray appText = app.readAll();
+    EXPECT_TRUE(appText.contains(platform::cp1250::encode(QStringLiteral("Zahájena inicializace aplikace.")) + "\r\n"));
+    QFile trace(dir.programFile("komunikace.txt"));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly)) << "an extension of its own is kept";
+    EXPECT_TRUE(trace.readAll().contains("01 02"));
+    EXPECT_TRUE(s.boxes.isEmpty()) << s.boxes.join('\n').toStdString();
+}
+
 TEST(MainWindow, TimersOfTheTable)
 {
     kavor::test::TempProgramDir dir;
     StartedWindow s(dir);
-    const QList<std::pair<TTimer *, int>> table = {
-        {s.w->TimerAfterStart, 100},  {s.w->OI_Timer, 200},           {s.w->OI_Memo_ChangeTim, 1},
-        {s.w->COM_PeriodQuery, 10},   {s.w->SndTimeOutTim, 550},      {s.w->SndOutTim_4Visual, 10},
-        {s.w->COM_RcvTimeOut, 80},    {s.w->QueueExt_CheckTimer, 100}, {s.w->PeriodQueryToPVISrvr_Tim, 3000},
-        {s.w->Norvik_SendDataTim, 1}, {s.w->Norvik_WritePLCTim, 10},  {s.w->RefreshFilesVersions, 5000},
+    // The window's own timers and those of the core objects, which the
+    // window only reaches through the session.
+    ZamborSession &core = *s.session;
+    const QList<std::tuple<const char *, TTimer *, int>> table = {
+        {"TimerAfterStart", s.w->TimerAfterStart, 100},
+        {"OI_Timer", s.w->OI_Timer, 200},
+        {"OI_Memo_ChangeTim", s.w->OI_Memo_ChangeTim, 1},
+        {"COM_PeriodQuery", &core.Devices().COM_PeriodQuery, 1000},
+        {"SndTimeOutTim", &core.Channel().SndTimeOutTim, 550},
+        {"SndOutTim_4Visual", s.w->SndOutTim_4Visual, 10},
+        {"COM_RcvTimeOut", &core.Gatherer().RcvTimeOut(), 80},
+        {"QueueExt_CheckTimer", &core.PelvakTransport().QueueExt_CheckTimer, 100},
+        {"PeriodQueryToPVISrvr_Tim", &core.PelvakTransport().PeriodQueryToPVISrvr_Tim, 3000},
+        {"Norvik_SendDataTim", &core.Debugger().Norvik_SendDataTim, 1},
+        {"Norvik_WritePLCTim", &core.Debugger().Norvik_WritePLCTim, 10},
+        {"RefreshFilesVersions", s.w->RefreshFilesVersions, 5000},
     };
-    for (const auto &[timer, interval] : table) {
-        EXPECT_EQ(timer->Interval(), interval) << timer->objectName().toStdString();
-        EXPECT_EQ(timer->Enabled(), timer == s.w->RefreshFilesVersions) << timer->objectName().toStdString();
+    for (const auto &[name, timer, interval] : table) {
+        EXPECT_EQ(timer->Interval(), interval) << name;
+        EXPECT_EQ(timer->Enabled(), timer == s.w->RefreshFilesVersions) << name;
     }
 }
 
@@ -209,14 +231,16 @@ TEST(MainWindow, CloseCancelledStaysAcceptedEndsOnce)
     s.w->SetAskSaveChanges([] { return false; });
     s.w->Action("Konec1")->trigger();
     EXPECT_TRUE(s.w->isVisible());
-    EXPECT_TRUE(s.w->COM_PeriodQuery->Enabled());
-    EXPECT_EQ(s.w->COM_PeriodQuery->Tag, 0);
+    TTimer &query = s.session->Devices().COM_PeriodQuery;
+    EXPECT_TRUE(query.Enabled());
+    EXPECT_EQ(query.Tag, 0);
     EXPECT_TRUE(s.ends.isEmpty());
     s.w->SetAskSaveChanges({});
     s.w->Action("Konec1")->trigger();
     EXPECT_EQ(s.ends, QList<int>{0});
-    EXPECT_FALSE(s.w->COM_PeriodQuery->Enabled());
-    EXPECT_EQ(s.w->COM_PeriodQuery->Tag, 1);
+    EXPECT_FALSE(query.Enabled());
+    EXPECT_EQ(query.Tag, 1);
+    EXPECT_TRUE(s.session->Closed());
 }
 
 TEST(MainWindow, CloseBeforeTheFirstPass)

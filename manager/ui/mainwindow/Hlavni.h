@@ -1,0 +1,249 @@
+#pragma once
+// THlavni, Zambor's main window: the frame over the session. It holds the
+// project tree (a view of the session's model), the MDI area of the views,
+// the log pane with the application log and the communication trace, the
+// tool bar, the status bar, the menus and the timers that belong to the
+// window itself; it runs the steps of the start, the handling of the
+// parameters and the shut-down. The core objects and their timers stay the
+// session's; the window shows them and passes the user's commands on.
+#include "manager/core/devices/DeviceView.h"
+#include "manager/core/link/SendData.h"
+#include "manager/core/link/Timer.h"
+#include "manager/core/debuglink/DebuggerLink.h"
+#include "manager/core/startup/StartupRules.h"
+#include "manager/ui/logic/ChannelStatus.h"
+#include "manager/ui/logic/Parameters.h"
+
+#include <QElapsedTimer>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <optional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class QWidget;
+class TDlg_CommConfig;
+class TDlg_WaitUntilTaskBusy_Progress;
+class TIniFile;
+class TLed;
+class TLog;
+class TRichEditLogPane;
+class TSingleInstance;
+class TProject;
+struct TRegistryStep;
+class TSplashScreen;
+class TWiz_CreateNewProject;
+
+namespace zambor {
+
+class ZamborSession;
+
+// What the program entry hands to the main window.
+struct TStartContext {
+    QString executable;     // the program's file (its version block)
+    QStringList parameters; // command line without the program
+    TSingleInstance *guard = nullptr;
+    TSplashScreen *splash = nullptr;
+    const QElapsedTimer *startTick = nullptr;
+};
+
+class THlavni : public QMainWindow, public IChannelIndicator, public IDeviceView, public IDebuggerPlcView {
+    Q_OBJECT
+public:
+    THlavni(ZamborSession &session, const TStartContext &context, QWidget *parent = nullptr);
+    ~THlavni() override;
+
+    ZamborSession &Session() { return session_; }
+
+    // ---- Steps of the start and the end ----
+    void FormCreate();
+    void TimerAfterStartTimer();
+    // True when the program may close; on a cancel it stays with the period
+    // query on. An accepted close ends the process.
+    bool FormCloseQuery();
+    void Konec1Click();
+    // False when the user cancels the question about an unsaved group.
+    bool AskSaveChanges();
+    // Replaces the question (tests); empty: the real one.
+    void SetAskSaveChanges(std::function<bool()> ask) { askSaveChanges_ = std::move(ask); }
+
+    // ---- Parameters ----
+    void OI_TimerTimer();
+    void OI_MemoForParamsChange();
+    void OI_Memo_ChangeTimTimer();
+    void PrjManagerCallback(const QString &text, int kind);
+
+    // ---- Project group and projects ----
+    void OpenProjectGroup(const QString &file);
+    void OpenProject(const QString &file);
+    void OpenLastProjectGroup();
+    // "Nový projekt"; with tag 1 it works for a create request of another program.
+    void Menu_Soubor_NovyProjektExecute();
+    int NovyProjektTag = 0;
+    // The wizard of new projects, created on first use.
+    TWiz_CreateNewProject *NewProjectWizard();
+    // Shows the wizard modally; true when it was finished (tests script it).
+    void SetNewProjectWizardRunner(std::function<bool(TWiz_CreateNewProject &)> run) { runWizard_ = std::move(run); }
+    void CheckProjectButtons();
+    void AddRecentItem(const QString &file, QMenu *menu);
+    void LoadRecentMenu(QMenu *menu);
+
+    // ---- Channel ----
+    // The communication settings, a form created at start (the entry gives it).
+    void SetCommConfig(TDlg_CommConfig *dialog);
+    TDlg_CommConfig *CommConfig() const { return commConfig_; }
+    void Menu_Nastaveni_KomunikaceExecute();
+    void Menu_Nastaveni_ConnectDisconnectCommExecute();
+    void SndOutTim_4VisualTimer();
+    void UpdateDeviceStatus();
+
+    // ---- Panes ----
+    void SetProjectGroupVisible(bool visible);
+    void SetLogVisible(bool visible);
+    bool ProjectGroupVisible() const;
+    bool LogVisible() const;
+
+    // One hourglass cursor for the whole program, set or cleared.
+    static void SetHourglass(bool on);
+
+    // ---- What the rest of the program reaches ----
+    TLog *Log() const;
+    TIniFile &Settings();
+    TDlg_WaitUntilTaskBusy_Progress *WaitDialog() const { return waitDialog_; }
+    quint32 WindowHandle() const;
+    QString ProgramVersion() const { return programVersion_; }
+    QString BaseCaptionText() const { return baseCaption_; }
+    bool FirstPassDone() const { return firstPass_; }
+    bool ShowChangesFlag() const { return whatsNew_.showChanges(); }
+    const TWhatsNewResult &WhatsNew() const { return whatsNew_; }
+    QAction *Action(const QString &objectName) const;
+    const TChannelBars &ShownBars() const { return bars_; }
+
+    // The timers of the window itself; those of the channel, the servers
+    // and the debugger link are their owners'.
+    TTimer *TimerAfterStart;
+    TTimer *OI_Timer;
+    TTimer *OI_Memo_ChangeTim;
+    TTimer *SndOutTim_4Visual;
+    TTimer *RefreshFilesVersions;
+
+    // Controls the other parts of the program use.
+    QTreeView *ProjectGroup_TreeView;
+    QWidget *ProjectGroup_Panel;
+    QMdiArea *MdiArea;
+    QTabWidget *LOG_PageControl;
+    QTextEdit *LOGMemoApp;
+    QTextEdit *LOGMemoCOM;
+    QPlainTextEdit *OI_MemoForParams;
+    QToolButton *Butt_LogCOM_Run;
+    QToolButton *Butt_LogCOM_Pause;
+    QCheckBox *PeriodQuery_CB;
+    TLed *ComOpenedLed;
+    QProgressBar *SndTimeOut_Progess;
+    QProgressBar *SndTimeOutTotal_Progess;
+    QLabel *SndTimeOut_LAB;
+    QList<QLabel *> StatusPanels;
+    QMenu *RecentProjects;
+    QMenu *RecentProjectGroups;
+
+    // ---- IChannelIndicator ----
+    void SetLed(bool on) override;
+    void SetLedHint(const QString &firstLine, const QString &secondLine) override;
+    void ReplyTimedOut(bool lastTry) override;
+
+    // ---- IDeviceView ----
+    void SetMainWindowEnabled(bool on) override;
+    void ShowWaitDialog(const QString &text) override;
+    void HideWaitDialog() override;
+    bool WaitDialogVisible() const override;
+    bool HasCurrentProject() const override;
+    void ShowDeviceInformations(TDeviceType family) override;
+    void ReplyArrived() override;
+
+    // ---- IDebuggerPlcView ----
+    void BringToFront() override;
+    bool SelectProjectPlc(const QString &projectName) override;
+    void WritePlc() override {}
+    void StartDebugging() override {}
+
+signals:
+    // The first parameter handling has finished the start.
+    void StartFinished();
+    // A handling of the parameter text has ended.
+    void ParametersHandled();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    void buildPanes();
+    void buildStatusBar();
+    void buildTimers();
+    QWidget *buildLogPage(QTextEdit *edit, bool trace);
+    QAction *makeAction(const QString &name, const QString &text, const QList<QKeySequence> &keys = {},
+                        bool enabled = false);
+    void RegisterTheFileTypes();
+    void RegistryEntries();
+    void InitOutsideLibraries();
+    void FreeOutsideLibraries();
+    void SaveLogPane(bool trace);
+    void SetSplash(int position);
+    void logRegistryStep(const QString &what, const ::TRegistryStep &step);
+    void info(const QString &text);
+    void error(const QString &text);
+    // Steps 4.1-4.8 of the first handling.
+    void FinishStart();
+    // The request of another program to create a project: the temporary
+    // group set aside, then the project made and the answer written.
+    std::optional<TCreateProjectFiles> BeginCreateRequest();
+    void FinishCreateRequest(TCreateProjectFiles &files);
+    void ShowBars(const TChannelBars &bars);
+    void ProjectGroupReplaced();
+    void SelectGroupNode();
+    void SelectProjectNode(::TProject *project);
+    void RecentItemClicked(QMenu *menu, const QString &file);
+
+    ZamborSession &session_;
+    TStartContext context_;
+    std::unique_ptr<TRichEditLogPane> appPane_, comPane_;
+    std::unique_ptr<class TParamsReceiver> receiver_;
+    TDlg_WaitUntilTaskBusy_Progress *waitDialog_ = nullptr; // child of the window
+    TDlg_CommConfig *commConfig_ = nullptr;
+    TWiz_CreateNewProject *wizard_ = nullptr; // child of the window
+    std::function<bool(TWiz_CreateNewProject &)> runWizard_;
+    QSplitter *mainSplitter_ = nullptr;
+    QSplitter *rightSplitter_ = nullptr;
+    QToolBar *toolBar_ = nullptr;
+    QMap<QString, QAction *> actions_;
+    std::function<bool()> askSaveChanges_;
+    QString programVersion_;
+    QString baseCaption_;
+    QString convertKernelFile_;
+    QString pendingParams_;
+    TChannelBars bars_;
+    bool firstPass_ = false;
+    bool handling_ = false;  // one handling of the parameters at a time
+    bool outsideInitialised_ = false;
+    bool closing_ = false;
+    QString createRequestUserGroup_;
+    TWhatsNewResult whatsNew_;
+};
+
+} // namespace zambor
