@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -57,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size())
             return 0;
     }
-    TDownloader downloader;
+    // One downloader for the whole run, as QVT keeps one: its network manager
+    // and the thread behind it live on, and only the cookies and the
+    // connections of one answer are dropped before the next.
+    static TDownloader downloader;
+    downloader.manager()->setCookieJar(new QNetworkCookieJar);
     TProxyChoice proxy;
     proxy.useProxy = true;
     proxy.host = QStringLiteral("127.0.0.1");
