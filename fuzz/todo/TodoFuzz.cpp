@@ -1,8 +1,8 @@
 // The to-do take-over over arbitrary project-file bytes: opening the
 // project's database takes every [TODO_LIST] entry over in one step or none
 // of them. When all entries read, the database holds one row for each and
-// the section is gone; when one does not, no row is inserted and the project
-// file stays exactly as it was. Each entry value is also read on its own.
+// the section is gone (an empty one too); when one does not, or there is no
+// section, no row is inserted and the project file stays exactly as it was. Each entry value is also read on its own.
 #include "fuzz/FuzzSupport.h"
 #include "manager/core/db/ProjectDB.h"
 #include "platform/ini/IniFile.h"
@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // What the take-over is to find: every entry must read.
     const TIniFile ini(project);
+    const bool section = ini.SectionExists(QStringLiteral("TODO_LIST"));
     const QStringList keys = ini.ReadSection(QStringLiteral("TODO_LIST"));
     bool allRead = true;
     for (const QString &key : keys)
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QSqlQuery q(db.Connection());
         require(q.exec(QStringLiteral("SELECT COUNT(*) FROM TB_TODOs")) && q.next());
         const int rows = q.value(0).toInt();
-        if (keys.isEmpty() || !allRead) {
+        if (!section || !allRead) {
             require(rows == 0);
             require(readFile(project) == bytes);
         } else {
