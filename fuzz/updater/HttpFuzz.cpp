@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -21,6 +21,15 @@
 #include <cstdlib>
 
 using fuzzsupport::require;
+
+// Qt's network thread, which every download manager starts, does not always
+// free what it made for a download before the manager is gone (it depends on
+// when the thread sees its end); the leak checks leave out what was
+// allocated on such a thread and look at everything else. Telling the
+// thread's allocations apart needs whole call stacks, through Qt's code
+// without frame pointers too.
+extern "C" const char *__lsan_default_suppressions() { return "leak:QThread::exec\n"; }
+extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=40"; }
 using fuzzsupport::app;
 using fuzzsupport::readFile;
 
@@ -59,11 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size())
             return 0;
     }
-    // One downloader for the whole run, as QVT keeps one: its network manager
-    // and the thread behind it live on, and only the cookies and the
-    // connections of one answer are dropped before the next.
-    static TDownloader downloader;
-    downloader.manager()->setCookieJar(new QNetworkCookieJar);
+    TDownloader downloader;
     TProxyChoice proxy;
     proxy.useProxy = true;
     proxy.host = QStringLiteral("127.0.0.1");
@@ -80,6 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                              : TDownloadCheck::Digest(Sha256(body), 64);
     const TDownloadResult r =
         downloader.DownloadToFile(QStringLiteral("http://www.kavor.cz/software/QVTDefFiles/Zambor2.QVT"), file, check);
+    // The replies of this answer go before the next one: what they still
+    // signal meets no download (QvtDownload.ReplySignallingAfterItsDownload-
+    // ChangesNothing tests that), and the leak check of each run sees only
+    // its own allocations.
+    for (int i = 0; i < 3 && !downloader.manager()->findChildren<QNetworkReply *>().isEmpty(); ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     require(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size() == 1);
     if (!r.ok) {
         require(readFile(file) == old);
