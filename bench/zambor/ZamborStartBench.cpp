@@ -3,9 +3,10 @@
 // its start to its shown main window. Both run offscreen, in a fresh temporary
 // program folder each time (a first start, which also registers the file
 // types), and Zambor also in the folders of an earlier run (an ordinary
-// start). The finished-start line comes after two fixed timers of the start
-// (the after-start timer and the parameter timer); the start work is the time
-// beside them, and that is what is set against the minimal program.
+// start). The finished-start line comes after the start's fixed waits (the
+// after-start timer, the parameter timer and the wait with the full splash);
+// the start work is the time beside them, and that is what is set against
+// the minimal program.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,11 +27,13 @@ namespace {
 std::map<std::string, double> seconds; // mean per run
 
 // The intervals the start waits out before its finished-start line: the
-// after-start timer fires 100 ms after the event loop starts, and the
-// parameter timer that it switches on 200 ms later.
+// after-start timer fires 100 ms after the event loop starts, the parameter
+// timer that it switches on 200 ms later, and the first handling waits
+// 100 ms with the full splash before it closes it.
 constexpr double AfterStartTimerSeconds = 0.100;
 constexpr double ParameterTimerSeconds = 0.200;
-constexpr double FixedTimerSeconds = AfterStartTimerSeconds + ParameterTimerSeconds;
+constexpr double SplashWaitSeconds = 0.100;
+constexpr double FixedTimerSeconds = AfterStartTimerSeconds + ParameterTimerSeconds + SplashWaitSeconds;
 
 QProcessEnvironment environmentIn(const QString &root)
 {
@@ -150,10 +153,10 @@ int main(int argc, char **argv)
         if (!seconds.count(key))
             continue;
         const double total = seconds[key], work = total - FixedTimerSeconds;
-        std::printf("Zambor %s: %.0f ms to the finished-start line = %.0f ms fixed timers (after-start %.0f ms, "
-                    "parameter %.0f ms) + %.0f ms start work; start work / minimal = %.1f\n",
+        std::printf("Zambor %s: %.0f ms to the finished-start line = %.0f ms fixed waits (after-start timer %.0f ms, "
+                    "parameter timer %.0f ms, splash %.0f ms) + %.0f ms start work; start work / minimal = %.1f\n",
                     what, total * 1000, FixedTimerSeconds * 1000, AfterStartTimerSeconds * 1000,
-                    ParameterTimerSeconds * 1000, work * 1000, work / minimal);
+                    ParameterTimerSeconds * 1000, SplashWaitSeconds * 1000, work * 1000, work / minimal);
     }
     return 0;
 }
