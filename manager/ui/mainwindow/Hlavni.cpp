@@ -5,7 +5,7 @@
 #include "manager/core/startup/StartupRegistry.h"
 #include "manager/ui/startup/SplashScreen.h"
 #include "manager/ui/startup/WaitDialogForm.h"
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 #include "manager/ui/widgets/LogPaneEdit.h"
 #include "outside/editors/Vonta3Editors.h"
 #include "outside/editors/Zalbeck.h"
