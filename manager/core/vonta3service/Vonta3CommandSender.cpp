@@ -6,6 +6,7 @@ TVonta3CommandSender::TVonta3CommandSender(IVonta3Channel &channel, QObject *par
     : QObject(parent), channel_(channel)
 {
     hold_.setSingleShot(true);
+    hold_.setTimerType(Qt::PreciseTimer); // never shorter than the pause
     connect(&hold_, &QTimer::timeout, this, &TVonta3CommandSender::flush);
 }
 
