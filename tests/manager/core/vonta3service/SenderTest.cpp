@@ -26,7 +26,8 @@ struct RecordingChannel : IVonta3Channel {
     void Clear() override {}
     void DropHead() override {}
     bool IsOpen() const override { return true; }
-    bool IsIdle() const override { return true; }
+    bool IsIdle() const override { return idle; }
+    bool idle = true;
     TCommType CommType() const override { return TCommType::Serial; }
     quint8 MaxTries() const override { return 4; }
     void SetMaxTries(quint8) override {}
@@ -52,6 +53,18 @@ TEST(Vonta3CommandSender, HoldKeepsTheOrderAndTheSpacing)
                                                QByteArray("\x12\x01", 2), "H"}));
     EXPECT_GE(channel.at[1] - channel.at[0], Vonta3SupplyHoldMs);
     EXPECT_EQ(channel.at[2] - channel.at[1], 0) << "no pause after a plain command";
+}
+
+TEST(Vonta3CommandSender, ThePauseBeginsOnceTheHeldRequestHasLeftTheChannel)
+{
+    RecordingChannel channel;
+    TVonta3CommandSender sender(channel);
+    channel.idle = false; // a periodic query is still in flight
+    sender.Send(*CheckBoxCommands("IDK_Power", true));
+    sender.Send(QByteArrayLiteral("]"));
+    QTimer::singleShot(200, [&] { channel.idle = true; });
+    ASSERT_TRUE(kavor::test::Eventually([&] { return channel.sent.size() == 2; }, 5000));
+    EXPECT_GE(channel.at[1] - channel.at[0], 200 + Vonta3SupplyHoldMs);
 }
 
 TEST(Vonta3CommandSender, ClearDropsWhatWaits)
