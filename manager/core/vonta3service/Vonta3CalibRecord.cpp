@@ -1,23 +1,15 @@
 #include "manager/core/vonta3service/Vonta3CalibRecord.h"
 
+#include "manager/core/vonta3service/Vonta3Bytes.h"
 #include "platform/text/Cp1250.h"
-
-namespace {
-
-quint8 at(const QByteArray &b, int i)
-{
-    return i >= 0 && i < b.size() ? static_cast<quint8>(b[i]) : 0;
-}
-
-} // namespace
 
 void ParseVonta3CalibRecord(const QByteArray &data, TVonta3CalibTable &table)
 {
-    const quint8 flags = at(data, 0);
+    const quint8 flags = Vonta3ByteAt(data, 0);
     for (int i = 0; i < CalibEntries; ++i) {
         TVonta3CalibEntry &e = table.entries[i];
         e.calibrated = flags & (0x80 >> i);
-        e.constant = quint16(at(data, 1 + 2 * i) << 8 | at(data, 2 + 2 * i));
+        e.constant = quint16(Vonta3ByteAt(data, 1 + 2 * i) << 8 | Vonta3ByteAt(data, 2 + 2 * i));
         e.step = 0;
     }
     QByteArray date = data.mid(Vonta3CalibDateOffset, 10);

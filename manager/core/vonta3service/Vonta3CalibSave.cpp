@@ -114,17 +114,18 @@ TVonta3CalibSave::TResult TVonta3CalibSave::Run(const TVonta3CalibTable &table, 
         return TResult::Refused;
     }
     const QString fileSerial = SerialForFileName(serial);
-    auto ask = [this](const QString &title, const QString &filter, const QString &proposed) {
-        return AskFileName ? AskFileName(title, filter, proposed) : QString();
+    // The file the user chooses, or the temporary one shown as "Paměť".
+    auto choose = [this](const QString &title, const QString &filter, const QString &proposed,
+                         const QString &temporary, QString &shown) {
+        const QString file = AskFileName ? AskFileName(title, filter, proposed) : QString();
+        shown = file.isEmpty() ? kMemory : file;
+        return file.isEmpty() ? temporary : file;
     };
 
     // 1.-3. The calibration record.
-    QString calFile = ask(CalibTitle, CalibFilter, QStringLiteral("Kalibrace_") + fileSerial + QStringLiteral(".S19"));
-    QString calShown = calFile;
-    if (calFile.isEmpty()) {
-        calFile = CalibTempFile;
-        calShown = kMemory;
-    }
+    QString calShown;
+    const QString calFile = choose(CalibTitle, CalibFilter, QStringLiteral("Kalibrace_") + fileSerial +
+                                   QStringLiteral(".S19"), CalibTempFile, calShown);
     if (!writeFile(calFile, BuildVonta3CalibRecord(table, today)))
         return TResult::Interrupted;
     if (yes(QStringLiteral("Přejete zapsat kalibrační data do zařízení VONTA03?"))) {
@@ -138,12 +139,9 @@ TVonta3CalibSave::TResult TVonta3CalibSave::Run(const TVonta3CalibTable &table, 
     // 4.-8. The identification record, with the bootloader's version.
     if (!model_.IsPresent())
         return TResult::Interrupted;
-    QString idnFile = ask(IdnTitle, IdnFilter, QStringLiteral("IDN_") + fileSerial + QStringLiteral(".S19"));
-    QString idnShown = idnFile;
-    if (idnFile.isEmpty()) {
-        idnFile = IdnTempFile;
-        idnShown = kMemory;
-    }
+    QString idnShown;
+    const QString idnFile =
+        choose(IdnTitle, IdnFilter, QStringLiteral("IDN_") + fileSerial + QStringLiteral(".S19"), IdnTempFile, idnShown);
     TKernelRunsAgain kernel(model_);
     kernel.armed = true;
     if (!model_.StopKernel()) {

@@ -1,15 +1,7 @@
 #include "manager/core/vonta3service/Vonta3ModuleCalib.h"
 
+#include "manager/core/vonta3service/Vonta3Bytes.h"
 #include "manager/core/vonta3service/Vonta3Commands.h"
-
-namespace {
-
-quint8 at(const QByteArray &b, int i)
-{
-    return i >= 0 && i < b.size() ? static_cast<quint8>(b[i]) : 0;
-}
-
-} // namespace
 
 int ModuleChannelCount(quint8 type)
 {
@@ -21,13 +13,13 @@ std::optional<TModuleChannels> ParseModuleChannels(const QByteArray &r)
     if (r.size() < 34)
         return std::nullopt;
     TModuleChannels c;
-    c.slot = at(r, 0);
-    c.type = at(r, 1);
+    c.slot = Vonta3ByteAt(r, 0);
+    c.type = Vonta3ByteAt(r, 1);
     const int n = ModuleChannelCount(c.type);
     if (n == 0)
         return std::nullopt;
     for (int k = 0; k < n; ++k) {
-        const quint8 first = at(r, 2 + 2 * k), second = at(r, 3 + 2 * k);
+        const quint8 first = Vonta3ByteAt(r, 2 + 2 * k), second = Vonta3ByteAt(r, 3 + 2 * k);
         TModuleEntry e;
         if (!(first & 0x80)) {
             e.kind = TModuleEntryKind::Current;

@@ -1,5 +1,6 @@
 #include "manager/core/vonta3service/Vonta3TestView.h"
 
+#include "manager/core/vonta3service/Vonta3Bytes.h"
 #include "manager/core/vonta3service/Vonta3Commands.h"
 #include "platform/commatext/CommaText.h"
 #include "platform/locale/CzechFormats.h"
@@ -7,11 +8,6 @@
 #include <cmath>
 
 namespace {
-
-quint8 at(const QByteArray &b, int i)
-{
-    return i >= 0 && i < b.size() ? static_cast<quint8>(b[i]) : 0;
-}
 
 std::optional<bool> flag(const QString &text)
 {
@@ -40,7 +36,7 @@ QString number(double value)
 std::array<bool, 12> BinaryInputLamps(const QByteArray &twoBytes)
 {
     std::array<bool, 12> lamps{};
-    const quint8 high = at(twoBytes, 0), low = at(twoBytes, 1);
+    const quint8 high = Vonta3ByteAt(twoBytes, 0), low = Vonta3ByteAt(twoBytes, 1);
     for (int i = 0; i < 8; ++i)
         lamps[i] = low & (1 << i);
     for (int i = 0; i < 4; ++i)
@@ -153,7 +149,7 @@ QList<TModuleListRow> ModuleListRows(const QByteArray &fifteenBytes)
     if (fifteenBytes.size() < 15)
         return rows;
     for (int slot = 0; slot < 15; ++slot) {
-        const quint8 type = at(fifteenBytes, slot);
+        const quint8 type = Vonta3ByteAt(fifteenBytes, slot);
         const QString name = ModuleTypeName(type);
         if (!name.isEmpty())
             rows.append({slot, type, name});
@@ -166,20 +162,20 @@ std::optional<TModuleData> ModuleData(const QByteArray &r)
     if (r.size() < 34)
         return std::nullopt;
     TModuleData d;
-    d.slot = at(r, 0);
-    d.type = at(r, 1);
+    d.slot = Vonta3ByteAt(r, 0);
+    d.type = Vonta3ByteAt(r, 1);
     switch (d.type) {
     case ModuleVONBI:
-        d.bits = quint16(at(r, 3) << 8 | at(r, 2));
+        d.bits = quint16(Vonta3ByteAt(r, 3) << 8 | Vonta3ByteAt(r, 2));
         break;
     case ModuleVONBO:
-        d.bits = quint16(at(r, 2) << 8 | at(r, 3));
+        d.bits = quint16(Vonta3ByteAt(r, 2) << 8 | Vonta3ByteAt(r, 3));
         break;
     case ModuleVONAI:
     case ModuleVONAO: {
         const int channels = d.type == ModuleVONAI ? 8 : 4;
         for (int k = 0; k < channels; ++k)
-            d.hundredths.append(ModuleCurrentHundredths((at(r, 2 + 2 * k) & 0x0F) * 256 + at(r, 3 + 2 * k)));
+            d.hundredths.append(ModuleCurrentHundredths((Vonta3ByteAt(r, 2 + 2 * k) & 0x0F) * 256 + Vonta3ByteAt(r, 3 + 2 * k)));
         break;
     }
     default:

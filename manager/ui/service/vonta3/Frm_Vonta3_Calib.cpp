@@ -34,15 +34,7 @@ const QString kCalibFileTitle = QStringLiteral("Zvolte soubor obsahující kalib
 const QString kCalibFileFilter = QStringLiteral("Kalibrační data VONTA03 (*.S19)");
 const QString kIdnFileTitle = QStringLiteral("Zvolte soubor obsahující identif. data pro Vonta03");
 const QString kIdnFileFilter = QStringLiteral("Identif data VONTA03 (*.S19)");
-constexpr int ImageRole = Qt::UserRole + 1;
 
-void showImage(QTreeWidgetItem *item, int image)
-{
-    if (item->data(0, ImageRole).toInt() != image + 1) {
-        item->setData(0, ImageRole, image + 1);
-        item->setIcon(0, service::StatusIcon(image));
-    }
-}
 
 QTreeWidget *list(QWidget *parent, const char *name, const QStringList &headers, const QStringList &rows)
 {
@@ -379,14 +371,14 @@ void TFrm_Vonta3_Calib::Refresh()
     auto rowImage = [loaded](const TVonta3CalibEntry &e) {
         return !loaded && e.step == 0 ? 1 : CalibRowImage(e);
     };
-    for (int i = CalibAI0; i <= CalibAI4; ++i) {
-        const TVonta3CalibEntry &e = table_.entries[i];
-        QTreeWidgetItem *item = AI_List->topLevelItem(i);
-        showImage(item, rowImage(e));
+    auto showRow = [&](QTreeWidgetItem *item, const TVonta3CalibEntry &e, const QString &state) {
+        service::ShowImage(item, rowImage(e));
         service::ShowText(item, 1, QString::number(e.live));
         service::ShowText(item, 2, QString::number(e.constant));
-        service::ShowText(item, 3, rowText(e, InputStateText(i, e)));
-    }
+        service::ShowText(item, 3, rowText(e, state));
+    };
+    for (int i = CalibAI0; i <= CalibAI4; ++i)
+        showRow(AI_List->topLevelItem(i), table_.entries[i], InputStateText(i, table_.entries[i]));
     const int last = LastInputInProgress(table_);
     service::SetVisibleIfChanged(AI_Butt_Kalibrovat, last >= 0);
     if (last >= 0 && AI_Butt_Kalibrovat->text() != QStringLiteral("Kalibrovat AI%1").arg(last))
@@ -402,14 +394,8 @@ void TFrm_Vonta3_Calib::Refresh()
         service::ShowValue(Batt_Input_Val, BatteryHundredths(b.constant) / 100.0);
     service::ShowText(Batt_Prevodnik, QString::number(b.constant));
 
-    for (int i = CalibAO0; i <= CalibAO1; ++i) {
-        const TVonta3CalibEntry &e = table_.entries[i];
-        QTreeWidgetItem *item = AO_List->topLevelItem(i - CalibAO0);
-        showImage(item, rowImage(e));
-        service::ShowText(item, 1, QString::number(e.live));
-        service::ShowText(item, 2, QString::number(e.constant));
-        service::ShowText(item, 3, rowText(e, OutputStateText(e)));
-    }
+    for (int i = CalibAO0; i <= CalibAO1; ++i)
+        showRow(AO_List->topLevelItem(i - CalibAO0), table_.entries[i], OutputStateText(table_.entries[i]));
     service::ShowText(CalibDate, loaded ? table_.date : QString());
     if (running && isVisible())
         UpdateUITim.start();

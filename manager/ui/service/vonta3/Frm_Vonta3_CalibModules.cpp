@@ -22,16 +22,8 @@
 
 namespace {
 
-constexpr int ImageRole = Qt::UserRole + 1;
 const int kCurrents[] = {0, 100, 400, 1000, 1200, 2000}; // hundredths of a mA
 
-void showImage(QTreeWidgetItem *item, int image)
-{
-    if (item->data(0, ImageRole).toInt() != image + 1) {
-        item->setData(0, ImageRole, image + 1);
-        item->setIcon(0, service::StatusIcon(image));
-    }
-}
 
 } // namespace
 
@@ -129,31 +121,23 @@ QGroupBox *TFrm_Vonta3_CalibModules::buildPanel(bool outputs)
         l->setWordWrap(true);
         return l;
     };
-    QLabel *main, *hintOffset, *hintScale;
-    if (outputs) {
-        main = label(QStringLiteral("_LabelHintMain"),
-                     QStringLiteral("Kalibrace AO výstupů na modulu VONAO: zvolte výstup a požadovaný proud, "
-                                    "ampérmetrem změřte proud výstupu a upravte Offset (při 1 mA) a Měřítko (při "
-                                    "20 mA)."));
-        hintOffset = label(QStringLiteral("_LabelHintOffset"),
-                           QStringLiteral("Kalibrace OFFSETU: měňte hodnotu Offset, dokud měřený proud nebude "
-                                          "1,00 mA, a stiskněte Zapsat."));
-        hintScale = label(QStringLiteral("_LabelHintScale"),
-                          QStringLiteral("Kalibrace MĚŘÍTKA: měňte hodnotu Měřítko, dokud měřený proud nebude "
-                                         "20,00 mA, a stiskněte Zapsat."));
-    } else {
-        main = label(QStringLiteral("_LabelHintMain"),
-                     QStringLiteral("Kalibrace AI vstupů na modulu VONAI je rozdělena na dvě části:\n"
-                                    "1. offset: na vstup připojte proud 1 mA (zdroj je výstup AO0 stanice Vonta03),\n"
-                                    "2. měřítko: na vstup připojte proud 19,5 mA (zdroj je výstup AO1 stanice "
-                                    "Vonta03)."));
-        hintOffset = label(QStringLiteral("_LabelHintOffset"),
-                           QStringLiteral("Kalibrace OFFSETU: měňte hodnotu Offset, dokud měřená hodnota nebude "
-                                          "1,00 mA, a stiskněte Zapsat."));
-        hintScale = label(QStringLiteral("_LabelHintScale"),
-                          QStringLiteral("Kalibrace MĚŘÍTKA: měňte hodnotu Měřítko, dokud měřená hodnota nebude "
-                                         "19,50 mA, a stiskněte Zapsat."));
-    }
+    // The instructions of the two parts of a calibration.
+    static const struct {
+        const char *main, *offset, *scale;
+    } hints[2] = {
+        {"Kalibrace AI vstupů na modulu VONAI je rozdělena na dvě části:\n"
+         "1. offset: na vstup připojte proud 1 mA (zdroj je výstup AO0 stanice Vonta03),\n"
+         "2. měřítko: na vstup připojte proud 19,5 mA (zdroj je výstup AO1 stanice Vonta03).",
+         "Kalibrace OFFSETU: měňte hodnotu Offset, dokud měřená hodnota nebude 1,00 mA, a stiskněte Zapsat.",
+         "Kalibrace MĚŘÍTKA: měňte hodnotu Měřítko, dokud měřená hodnota nebude 19,50 mA, a stiskněte Zapsat."},
+        {"Kalibrace AO výstupů na modulu VONAO: zvolte výstup a požadovaný proud, ampérmetrem změřte proud výstupu "
+         "a upravte Offset (při 1 mA) a Měřítko (při 20 mA).",
+         "Kalibrace OFFSETU: měňte hodnotu Offset, dokud měřený proud nebude 1,00 mA, a stiskněte Zapsat.",
+         "Kalibrace MĚŘÍTKA: měňte hodnotu Měřítko, dokud měřený proud nebude 20,00 mA, a stiskněte Zapsat."},
+    };
+    QLabel *main = label(QStringLiteral("_LabelHintMain"), QString::fromUtf8(hints[outputs].main));
+    QLabel *hintOffset = label(QStringLiteral("_LabelHintOffset"), QString::fromUtf8(hints[outputs].offset));
+    QLabel *hintScale = label(QStringLiteral("_LabelHintScale"), QString::fromUtf8(hints[outputs].scale));
     hintOffset->hide();
     hintScale->hide();
 
@@ -312,7 +296,7 @@ void TFrm_Vonta3_CalibModules::resetRows()
             for (int c = 1; c <= 3; ++c)
                 service::ShowText(item, c, QStringLiteral("0"));
             service::ShowText(item, 4, ModuleWaitingText);
-            showImage(item, 4);
+            service::ShowImage(item, 4);
         }
     }
     for (bool outputs : {false, true})
@@ -358,7 +342,7 @@ void TFrm_Vonta3_CalibModules::showRow(int row)
     service::ShowText(item, 2, QString::number(r.offset));
     service::ShowText(item, 3, QString::number(r.scale));
     service::ShowText(item, 4, r.state.text);
-    showImage(item, r.state.image);
+    service::ShowImage(item, r.state.image);
 }
 
 void TFrm_Vonta3_CalibModules::ShowModuleChannels(const QByteArray &thirtyFourBytes)

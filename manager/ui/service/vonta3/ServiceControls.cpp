@@ -146,6 +146,15 @@ QIcon StatusIcon(int image)
     return QIcon(pixmap);
 }
 
+void ShowImage(QTreeWidgetItem *item, int image)
+{
+    constexpr int role = Qt::UserRole + 1;
+    if (item->data(0, role).toInt() != image + 1) {
+        item->setData(0, role, image + 1);
+        item->setIcon(0, StatusIcon(image));
+    }
+}
+
 QString SaveFileDialog(QWidget *parent, const QString &title, const QString &filter, const QString &proposed)
 {
     return QFileDialog::getSaveFileName(parent, title, proposed, filter);

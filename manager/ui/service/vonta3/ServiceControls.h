@@ -43,6 +43,8 @@ void SetupMilliampSpin(QDoubleSpinBox *spin, double maximum = 20.0);
 // The images of the calibration lists: 0 calibrated, 1 not calibrated,
 // 2 in progress (offset), 3 scale in progress, 4 waiting for data.
 QIcon StatusIcon(int image);
+// The image of a list row (column 0), set only when it changes.
+void ShowImage(QTreeWidgetItem *item, int image);
 
 // The file dialogs of the service windows, one function each, so that they
 // can be switched (tests answer them): the chosen file, empty on cancel.

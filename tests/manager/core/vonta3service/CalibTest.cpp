@@ -2,17 +2,13 @@
 #include "manager/core/vonta3service/Vonta3CalibRecord.h"
 #include "manager/core/vonta3service/Vonta3CalibSteps.h"
 
+#include "tests/support/Bytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(char(b));
-    return out;
-}
+using kavor::test::Bytes;
 
 TEST(Vonta3CalibRecord, GoldenBytesAndRoundTrip)
 {
@@ -22,8 +18,8 @@ TEST(Vonta3CalibRecord, GoldenBytesAndRoundTrip)
     t.entries[CalibBattery] = {false, 19660};
     t.entries[CalibAO1] = {true, 0x0102};
     const QByteArray record = BuildVonta3CalibRecord(t, QDate(2026, 3, 7));
-    const QByteArray expected = B({0x89, 0x12, 0x34, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x4C, 0xCC, 0, 0, 0x01, 0x02}) +
-                                QByteArray("07.03.2026") + B({0});
+    const QByteArray expected = Bytes({0x89, 0x12, 0x34, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x4C, 0xCC, 0, 0, 0x01, 0x02}) +
+                                QByteArray("07.03.2026") + Bytes({0});
     EXPECT_EQ(record, expected) << "flag bit 7 is AI0, constants high byte first, the date at 17";
     ASSERT_EQ(record.size(), Vonta3CalibRecordSize);
 
@@ -52,7 +48,7 @@ TEST(Vonta3CalibRecord, ShortAndEmptyRecords)
         EXPECT_EQ(e.constant, 0);
     }
     EXPECT_EQ(t.date, QString());
-    ParseVonta3CalibRecord(B({0x80, 0x01}), t);
+    ParseVonta3CalibRecord(Bytes({0x80, 0x01}), t);
     EXPECT_TRUE(t.entries[CalibAI0].calibrated);
     EXPECT_EQ(t.entries[CalibAI0].constant, 0x0100) << "missing bytes read as zero";
     ParseVonta3CalibRecord(QByteArray(17, '\0') + QByteArray("1.2.2026\0xx", 11), t);

@@ -1,17 +1,13 @@
 // The payloads of the hardware-test window, byte for byte.
 #include "manager/core/vonta3service/Vonta3Commands.h"
 
+#include "tests/support/Bytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(char(b));
-    return out;
-}
+using kavor::test::Bytes;
 
 QList<QByteArray> payloads(const TVonta3Commands &c)
 {
@@ -25,18 +21,18 @@ TEST(Vonta3TestCommands, QueryCodes)
 {
     const QByteArray base = Vonta3BaseQueryCodes();
     EXPECT_EQ(base.size(), 34);
-    EXPECT_EQ(base.left(7), B({0x11, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18}));
+    EXPECT_EQ(base.left(7), Bytes({0x11, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18}));
     EXPECT_EQ(base.mid(7), QByteArray("HQRSTU69:U;<=>?@ABCDEFG78N/"));
     EXPECT_EQ(base.count('U'), 2) << "SW1 is asked twice";
     EXPECT_EQ(Vonta3TestQueryCodes(base, std::nullopt), base);
     // Slot 0 travels as the byte 0x00.
-    EXPECT_EQ(Vonta3TestQueryCodes(base, 0), base + B({'Z', 0x00}));
-    EXPECT_EQ(Vonta3TestQueryCodes(base, 3), base + B({'Z', 0x03}));
+    EXPECT_EQ(Vonta3TestQueryCodes(base, 0), base + Bytes({'Z', 0x00}));
+    EXPECT_EQ(Vonta3TestQueryCodes(base, 3), base + Bytes({'Z', 0x03}));
 }
 
 TEST(Vonta3TestCommands, OutputsLampsAndSupplies)
 {
-    EXPECT_EQ(payloads(BinaryOutputCommands(0x08)), (QList<QByteArray>{B({0x12, 0x08}), "H"}));
+    EXPECT_EQ(payloads(BinaryOutputCommands(0x08)), (QList<QByteArray>{Bytes({0x12, 0x08}), "H"}));
     struct Row {
         const char *lamp;
         bool lit;
@@ -64,10 +60,10 @@ TEST(Vonta3TestCommands, OutputsLampsAndSupplies)
         QByteArray payload;
         int hold;
     } boxes[] = {
-        {"BI_Power", true, B({0x1B}), 0},   {"BI_Power", false, B({0x1C}), 0},
-        {"AI_Power", true, B({0x1D}), 500}, {"AI_Power", false, B({0x1E}), 500},
-        {"IDK_Power", true, B({0x1F}), 500}, {"IDK_Power", false, "!", 500},
-        {"IDK_Led", true, B({0x22}), 500},  {"IDK_Led", false, "#", 500},
+        {"BI_Power", true, Bytes({0x1B}), 0},   {"BI_Power", false, Bytes({0x1C}), 0},
+        {"AI_Power", true, Bytes({0x1D}), 500}, {"AI_Power", false, Bytes({0x1E}), 500},
+        {"IDK_Power", true, Bytes({0x1F}), 500}, {"IDK_Power", false, "!", 500},
+        {"IDK_Led", true, Bytes({0x22}), 500},  {"IDK_Led", false, "#", 500},
     };
     for (const Box &b : boxes) {
         const std::optional<TVonta3Commands> c = CheckBoxCommands(b.box, b.checked);
@@ -88,9 +84,9 @@ TEST(Vonta3TestCommands, AnalogOutputs)
     };
     for (const Row &r : rows)
         EXPECT_EQ(AnalogOutputValue(r.mA), r.value) << r.mA;
-    EXPECT_EQ(payloads(AnalogOutputCommands(0, 6.0, true)), QList<QByteArray>{B({0x19, 0x4C, 0xCC})});
-    EXPECT_EQ(payloads(AnalogOutputCommands(0, 20.0, true)), QList<QByteArray>{B({0x19, 0xFF, 0xFF})});
-    EXPECT_EQ(payloads(AnalogOutputCommands(1, 0.0, false)), (QList<QByteArray>{B({0x1D}), B({0x1A, 0x00, 0x00})}));
+    EXPECT_EQ(payloads(AnalogOutputCommands(0, 6.0, true)), QList<QByteArray>{Bytes({0x19, 0x4C, 0xCC})});
+    EXPECT_EQ(payloads(AnalogOutputCommands(0, 20.0, true)), QList<QByteArray>{Bytes({0x19, 0xFF, 0xFF})});
+    EXPECT_EQ(payloads(AnalogOutputCommands(1, 0.0, false)), (QList<QByteArray>{Bytes({0x1D}), Bytes({0x1A, 0x00, 0x00})}));
     // The read-back value in hundredths of a mA.
     EXPECT_EQ(AnalogOutputHundredths(65535), 2000);
     EXPECT_EQ(AnalogOutputHundredths(19660), 600);
@@ -110,8 +106,8 @@ TEST(Vonta3TestCommands, Clock)
 
 TEST(Vonta3TestCommands, ModuleCommands)
 {
-    const QByteArray half = B({0x80, 0x00}) + QByteArray(14, '\0');
-    EXPECT_EQ(ModuleOutputCommand(4, 0x8000), B({'[', 0x04}) + half + half);
+    const QByteArray half = Bytes({0x80, 0x00}) + QByteArray(14, '\0');
+    EXPECT_EQ(ModuleOutputCommand(4, 0x8000), Bytes({'[', 0x04}) + half + half);
     EXPECT_EQ(ModuleOutputCommand(4, 0x8000).size(), 34);
 
     struct Row {
@@ -119,15 +115,15 @@ TEST(Vonta3TestCommands, ModuleCommands)
         std::array<int, 4> hundredths;
         QByteArray block8;
     } rows[] = {
-        {"20 mA on channel 2", {0, 0, 2000, 0}, B({0, 0, 0, 0, 0x0F, 0xFF, 0, 0})},
+        {"20 mA on channel 2", {0, 0, 2000, 0}, Bytes({0, 0, 0, 0, 0x0F, 0xFF, 0, 0})},
         {"20 mA on every channel: 12 bits pass the masks", {2000, 2000, 2000, 2000},
-         B({0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF})},
-        {"1 mA on channel 0", {100, 0, 0, 0}, B({0x00, 0xCD, 0, 0, 0, 0, 0, 0})}, // 204.75 -> 205
-        {"above 20 mA clamped", {0, 2500, 0, 0}, B({0, 0, 0x0F, 0xFF, 0, 0, 0, 0})},
+         Bytes({0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0xFF})},
+        {"1 mA on channel 0", {100, 0, 0, 0}, Bytes({0x00, 0xCD, 0, 0, 0, 0, 0, 0})}, // 204.75 -> 205
+        {"above 20 mA clamped", {0, 2500, 0, 0}, Bytes({0, 0, 0x0F, 0xFF, 0, 0, 0, 0})},
     };
     for (const Row &r : rows) {
         const QByteArray block = r.block8 + QByteArray(8, '\0');
-        EXPECT_EQ(ModuleOutputCurrentsCommand(5, r.hundredths), B({'[', 0x05}) + block + block) << r.name;
+        EXPECT_EQ(ModuleOutputCurrentsCommand(5, r.hundredths), Bytes({'[', 0x05}) + block + block) << r.name;
     }
     EXPECT_EQ(ModuleCurrentHundredths(4095), 2000);
     EXPECT_EQ(ModuleCurrentHundredths(205), 100);

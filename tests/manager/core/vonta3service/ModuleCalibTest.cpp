@@ -3,22 +3,18 @@
 #include "manager/core/vonta3service/Vonta3Commands.h"
 #include "manager/core/vonta3service/Vonta3ModuleCalib.h"
 
+#include "tests/support/Bytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(char(b));
-    return out;
-}
+using kavor::test::Bytes;
 
 // A module data record: slot, type, the entries, zeros up to 34 bytes.
 QByteArray record(int slot, int type, const QByteArray &entries)
 {
-    QByteArray r = B({slot, type}) + entries;
+    QByteArray r = Bytes({slot, type}) + entries;
     r.append(QByteArray(34 - r.size(), '\0'));
     return r;
 }
@@ -27,7 +23,7 @@ QByteArray offsets(const QList<int> &values)
 {
     QByteArray e;
     for (int k = 0; k < values.size(); ++k)
-        e += B({0x80 + 0x10 * k, values[k]});
+        e += Bytes({0x80 + 0x10 * k, values[k]});
     return e;
 }
 
@@ -35,7 +31,7 @@ QByteArray scales(const QList<int> &values)
 {
     QByteArray e;
     for (int k = 0; k < values.size(); ++k)
-        e += B({(0x80 + 0x10 * k) | (values[k] >> 8), values[k] & 0xFF});
+        e += Bytes({(0x80 + 0x10 * k) | (values[k] >> 8), values[k] & 0xFF});
     return e;
 }
 
@@ -43,7 +39,7 @@ QByteArray currents(const QList<int> &values12)
 {
     QByteArray e;
     for (int v : values12)
-        e += B({v >> 8, v & 0xFF});
+        e += Bytes({v >> 8, v & 0xFF});
     return e;
 }
 
@@ -56,7 +52,7 @@ TModuleChannels channels(const QByteArray &r)
 
 TEST(Vonta3ModuleCalib, Records)
 {
-    const TModuleChannels c = channels(record(3, 0x33, B({0x80, 7, 0x9F, 0xFF, 0x0F, 0xFF, 0xB1, 0x00})));
+    const TModuleChannels c = channels(record(3, 0x33, Bytes({0x80, 7, 0x9F, 0xFF, 0x0F, 0xFF, 0xB1, 0x00})));
     EXPECT_EQ(c.slot, 3);
     ASSERT_EQ(c.entries.size(), 8);
     EXPECT_EQ(c.entries[0], (TModuleEntry{TModuleEntryKind::Offset, 7}));
@@ -72,21 +68,21 @@ TEST(Vonta3ModuleCalib, ConstantCommands)
 {
     const QList<int> o = {1, 2, 3, 4, 5, 6, 7, 255};
     const QByteArray block = offsets(o);
-    EXPECT_EQ(BuildModuleConstants(0x33, TModuleConstant::Offset, 3, o), B({'[', 3}) + block + block)
+    EXPECT_EQ(BuildModuleConstants(0x33, TModuleConstant::Offset, 3, o), Bytes({'[', 3}) + block + block)
         << "80 o0 90 o1 ... F0 o7, twice";
     const QList<int> s(8, 4095);
-    const QByteArray sblock = B({0x8F, 0xFF, 0x9F, 0xFF, 0xAF, 0xFF, 0xBF, 0xFF, 0xCF, 0xFF, 0xDF, 0xFF, 0xEF, 0xFF,
+    const QByteArray sblock = Bytes({0x8F, 0xFF, 0x9F, 0xFF, 0xAF, 0xFF, 0xBF, 0xFF, 0xCF, 0xFF, 0xDF, 0xFF, 0xEF, 0xFF,
                                  0xFF, 0xFF});
-    EXPECT_EQ(BuildModuleConstants(0x33, TModuleConstant::Scale, 3, s), B({'[', 3}) + sblock + sblock);
+    EXPECT_EQ(BuildModuleConstants(0x33, TModuleConstant::Scale, 3, s), Bytes({'[', 3}) + sblock + sblock);
     const QByteArray ao = scales({256, 300, 4000, 4095}) + QByteArray(8, '\0');
-    EXPECT_EQ(BuildModuleConstants(0x43, TModuleConstant::Scale, 9, {256, 300, 4000, 4095}), B({'[', 9}) + ao + ao)
+    EXPECT_EQ(BuildModuleConstants(0x43, TModuleConstant::Scale, 9, {256, 300, 4000, 4095}), Bytes({'[', 9}) + ao + ao)
         << "a VONAO block is 8 bytes and 8 zeros";
     EXPECT_FALSE(BuildModuleConstants(0x33, TModuleConstant::Scale, 3, QList<int>(8, 255)))
         << "a scale below 256 would read back as an offset";
     EXPECT_FALSE(BuildModuleConstants(0x33, TModuleConstant::Offset, 3, QList<int>(8, 256)));
     EXPECT_FALSE(BuildModuleConstants(0x33, TModuleConstant::Offset, 3, QList<int>(4, 1))) << "one value a channel";
     EXPECT_FALSE(BuildModuleConstants(0x23, TModuleConstant::Offset, 3, QList<int>(8, 1)));
-    EXPECT_EQ(ModuleModeRequest(ModuleModeOffsets), B({'Y', 3}));
+    EXPECT_EQ(ModuleModeRequest(ModuleModeOffsets), Bytes({'Y', 3}));
 }
 
 TEST(Vonta3ModuleCalib, ChannelStates)
@@ -125,8 +121,8 @@ TEST(Vonta3ModuleCalib, ReadingSequenceOfAnInputModule)
         {"another slot", record(4, 0x33, offsets(QList<int>(8, 9))), {}, false},
         {"another type", record(3, 0x43, offsets(QList<int>(4, 9))), {}, false},
         {"some offsets only", record(3, 0x33, offsets({1, 2, 3}) + currents(QList<int>(5, 0))), {}, false},
-        {"all offsets: now the scales", record(3, 0x33, offsets({1, 2, 3, 4, 5, 6, 7, 8})), {B({'Y', 1})}, false},
-        {"all scales: back to measuring", record(3, 0x33, scales(QList<int>(8, 4000))), {B({'Y', 0})}, true},
+        {"all offsets: now the scales", record(3, 0x33, offsets({1, 2, 3, 4, 5, 6, 7, 8})), {Bytes({'Y', 1})}, false},
+        {"all scales: back to measuring", record(3, 0x33, scales(QList<int>(8, 4000))), {Bytes({'Y', 0})}, true},
     };
     for (const Step &s : steps) {
         const std::optional<TModuleChannels> c = ParseModuleChannels(s.record);
@@ -158,9 +154,9 @@ TEST(Vonta3ModuleCalib, ReadingSequenceOfAnInputModule)
     const std::optional<QList<QByteArray>> write = m.WriteConstant(1, TModuleConstant::Offset, 99);
     ASSERT_TRUE(write);
     const QByteArray block = offsets({1, 99, 3, 4, 5, 6, 7, 8});
-    EXPECT_EQ(*write, (QList<QByteArray>{B({'[', 3}) + block + block, B({'Y', 3})}));
+    EXPECT_EQ(*write, (QList<QByteArray>{Bytes({'[', 3}) + block + block, Bytes({'Y', 3})}));
     const TModuleCalibration::TOutcome confirmed = m.Take(channels(record(3, 0x33, block)), false);
-    EXPECT_EQ(confirmed.requests, QList<QByteArray>{B({'Y', 0})});
+    EXPECT_EQ(confirmed.requests, QList<QByteArray>{Bytes({'Y', 0})});
     EXPECT_FALSE(confirmed.readingFinished);
     EXPECT_FALSE(m.WriteConstant(1, TModuleConstant::Scale, 255));
     EXPECT_FALSE(m.WriteConstant(8, TModuleConstant::Scale, 300));
@@ -171,24 +167,24 @@ TEST(Vonta3ModuleCalib, OutputModuleResendsItsCurrents)
     TModuleCalibration m;
     m.Begin(5, 0x43);
     m.SetRequested(2, 2000);
-    const QByteArray cur = QByteArray(4, '\0') + B({0x0F, 0xFF, 0, 0}) + QByteArray(8, '\0');
-    const QByteArray currentsCommand = B({'[', 5}) + cur + cur;
-    EXPECT_EQ(m.OutputCurrentRequests(), (QList<QByteArray>{B({'Y', 0}), currentsCommand}))
+    const QByteArray cur = QByteArray(4, '\0') + Bytes({0x0F, 0xFF, 0, 0}) + QByteArray(8, '\0');
+    const QByteArray currentsCommand = Bytes({'[', 5}) + cur + cur;
+    EXPECT_EQ(m.OutputCurrentRequests(), (QList<QByteArray>{Bytes({'Y', 0}), currentsCommand}))
         << "20 mA on AO2: 4095 for channel 2 and 0 for the others, twice";
-    EXPECT_EQ(m.Take(channels(record(5, 0x43, offsets({1, 2, 3, 4}))), true).requests, QList<QByteArray>{B({'Y', 1})});
+    EXPECT_EQ(m.Take(channels(record(5, 0x43, offsets({1, 2, 3, 4}))), true).requests, QList<QByteArray>{Bytes({'Y', 1})});
     const TModuleCalibration::TOutcome done = m.Take(channels(record(5, 0x43, scales({4000, 4001, 4002, 4003}))), true);
-    EXPECT_EQ(done.requests, (QList<QByteArray>{B({'Y', 0}), currentsCommand}));
+    EXPECT_EQ(done.requests, (QList<QByteArray>{Bytes({'Y', 0}), currentsCommand}));
     EXPECT_TRUE(done.readingFinished);
     // A VONAO scale is written with the scales mode after it.
     const std::optional<QList<QByteArray>> write = m.WriteConstant(2, TModuleConstant::Scale, 3900);
     ASSERT_TRUE(write);
-    EXPECT_EQ(write->last(), B({'Y', 1}));
+    EXPECT_EQ(write->last(), Bytes({'Y', 1}));
     EXPECT_EQ(m.Take(channels(record(5, 0x43, scales({4000, 4001, 3900, 4003}))), true).requests,
-              (QList<QByteArray>{B({'Y', 0}), currentsCommand}));
+              (QList<QByteArray>{Bytes({'Y', 0}), currentsCommand}));
     // Offsets after the reading: measuring again and, with the outputs shown, the currents.
     EXPECT_EQ(m.Take(channels(record(5, 0x43, offsets({1, 2, 3, 4}))), true).requests,
-              (QList<QByteArray>{B({'Y', 0}), currentsCommand}));
-    EXPECT_EQ(m.Take(channels(record(5, 0x43, offsets({1, 2, 3, 4}))), false).requests, QList<QByteArray>{B({'Y', 0})});
+              (QList<QByteArray>{Bytes({'Y', 0}), currentsCommand}));
+    EXPECT_EQ(m.Take(channels(record(5, 0x43, offsets({1, 2, 3, 4}))), false).requests, QList<QByteArray>{Bytes({'Y', 0})});
 }
 
 } // namespace

@@ -2,21 +2,17 @@
 // analog inputs with their ranges, the clock, the module list and data.
 #include "manager/core/vonta3service/Vonta3TestView.h"
 
+#include "tests/support/Bytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(char(b));
-    return out;
-}
+using kavor::test::Bytes;
 
 TEST(Vonta3TestView, BinaryInputs)
 {
-    const std::array<bool, 12> lamps = BinaryInputLamps(B({0xF9, 0x81}));
+    const std::array<bool, 12> lamps = BinaryInputLamps(Bytes({0xF9, 0x81}));
     const std::array<bool, 12> expected = {true, false, false, false, false, false, false, true,
                                            true, false, false, true};
     EXPECT_EQ(lamps, expected) << "BI0..BI7 from the second byte, BI8..BI11 from the low nibble of the first";
@@ -98,22 +94,22 @@ TEST(Vonta3TestView, ModuleList)
 TEST(Vonta3TestView, ModuleData)
 {
     auto record = [](int type, const QByteArray &data) {
-        QByteArray r = B({3, type}) + data;
+        QByteArray r = Bytes({3, type}) + data;
         r.append(QByteArray(34 - r.size(), '\0'));
         return r;
     };
-    const std::optional<TModuleData> bi = ModuleData(record(0x13, B({0x01, 0x80})));
+    const std::optional<TModuleData> bi = ModuleData(record(0x13, Bytes({0x01, 0x80})));
     ASSERT_TRUE(bi);
     EXPECT_EQ(bi->bits, 0x8001) << "byte 2 inputs 7..0, byte 3 inputs 15..8";
-    const std::optional<TModuleData> bo = ModuleData(record(0x23, B({0x80, 0x01})));
+    const std::optional<TModuleData> bo = ModuleData(record(0x23, Bytes({0x80, 0x01})));
     ASSERT_TRUE(bo);
     EXPECT_EQ(bo->bits, 0x8001) << "byte 2 outputs 15..8, byte 3 outputs 7..0";
-    const std::optional<TModuleData> ai = ModuleData(record(0x33, B({0xFF, 0xFF, 0x00, 0xCD, 0x08, 0x00})));
+    const std::optional<TModuleData> ai = ModuleData(record(0x33, Bytes({0xFF, 0xFF, 0x00, 0xCD, 0x08, 0x00})));
     ASSERT_TRUE(ai);
     EXPECT_EQ(ai->slot, 3);
     ASSERT_EQ(ai->hundredths.size(), 8);
     EXPECT_EQ(ai->hundredths.mid(0, 3), (QList<int>{2000, 100, 1000})) << "the high nibble is not part of the value";
-    const std::optional<TModuleData> ao = ModuleData(record(0x43, B({0x0F, 0xFF})));
+    const std::optional<TModuleData> ao = ModuleData(record(0x43, Bytes({0x0F, 0xFF})));
     ASSERT_TRUE(ao);
     EXPECT_EQ(ao->hundredths, (QList<int>{2000, 0, 0, 0}));
     EXPECT_FALSE(ModuleData(record(0x13, {}).left(33)));

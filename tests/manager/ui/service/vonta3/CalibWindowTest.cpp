@@ -5,6 +5,7 @@
 #include "manager/core/vonta3service/Vonta3CalibRecord.h"
 #include "outside/common/ZamborCommon.h"
 #include "tests/manager/ui/service/vonta3/ServiceFixture.h"
+#include "tests/support/Bytes.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,20 +20,14 @@ namespace {
 
 using namespace kavor::test;
 
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(char(b));
-    return out;
-}
+using kavor::test::Bytes;
 
 class CalibWindow : public ServiceWindows {
 protected:
     void BeforeStart() override
     {
         // AI1 calibrated with 50000 on 01.02.2025, written as the device keeps it.
-        vonta.areas[8] = B({0x40, 0x00, 0x00, 0xC3, 0x50}) + QByteArray(12, '\0') + QByteArray("01.02.2025") + B({0});
+        vonta.areas[8] = Bytes({0x40, 0x00, 0x00, 0xC3, 0x50}) + QByteArray(12, '\0') + QByteArray("01.02.2025") + Bytes({0});
         vonta.SetBootIdentification({"VONTA3", "SIM", "0001", "Verze 1.05", "01.06.2024"});
     }
     QString Cell(QTreeWidget *list, int row, int column) const { return list->topLevelItem(row)->text(column); }
@@ -91,8 +86,8 @@ TEST_F(CalibWindow, TwoChannelsCalibratedSavedIntoTheDeviceAndReadBack)
         calib->Butt_Save->click();
         ASSERT_TRUE(Eventually([this] { return vonta.eeprom.contains(9) && Devices().Vonta3().KernelRunning(); }))
             << Log().toStdString();
-        QByteArray expected = B({0xC2, 0xCB, 0x20, 0xC3, 0x50}) + QByteArray(8, '\0') + B({0xEA, 0x67, 0x00, 0x00}) +
-                              QDate::currentDate().toString("dd.MM.yyyy").toLatin1() + B({0});
+        QByteArray expected = Bytes({0xC2, 0xCB, 0x20, 0xC3, 0x50}) + QByteArray(8, '\0') + Bytes({0xEA, 0x67, 0x00, 0x00}) +
+                              QDate::currentDate().toString("dd.MM.yyyy").toLatin1() + Bytes({0});
         EXPECT_EQ(vonta.areas[8], expected) << vonta.areas[8].toHex().toStdString();
         EXPECT_EQ(vonta.eeprom.value(8), expected);
         EXPECT_EQ(vonta.areas[9].mid(40, 11), QByteArray("0001\n\0\0\0\0\0\0", 11));
@@ -156,8 +151,8 @@ TEST_F(CalibWindow, AFailedReadIsShownAsNotReadAndBlocksTheSaveUntilAFileLoads)
     vonta.refusedAreas = {8};
     const QString calFile = dir.root() + "/Kalibrace_0001.S19";
     const QString idnFile = dir.root() + "/IDN_0001.S19";
-    MakeS19FileOfDataNew(calFile, B({0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34}) +
-                                      QByteArray("03.03.2026") + B({0}));
+    MakeS19FileOfDataNew(calFile, Bytes({0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12, 0x34}) +
+                                      QByteArray("03.03.2026") + Bytes({0}));
     MakeS19FileOfDataNew(idnFile, QByteArray(40, 'x') + QByteArray("778899\n\0\0\0\0", 11) + QByteArray(22, '\0'));
     QStringList proposed;
     calib->OpenDialog = [&](QWidget *, const QString &, const QString &, const QString &p) {
