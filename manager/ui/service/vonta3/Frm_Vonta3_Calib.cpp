@@ -314,7 +314,9 @@ bool TFrm_Vonta3_Calib::LoadFromDevice()
                              TLog::Info);
     }
     showSerial(SerialShownAtOpening(model.Identification().IdentificationText));
-    if (NeedsSerialQuestion(SerialNumber->text()) && !askSerial() && !model.IsPresent())
+    if (NeedsSerialQuestion(SerialNumber->text()))
+        askSerial();
+    if (!model.IsPresent())
         return false;
     Refresh();
     UpdateUITim.start();

@@ -84,6 +84,13 @@ TEST_F(TestWindow, TheMenuShowsItAndTheQueryAsksForWhatItShows)
     EXPECT_FALSE(tst->isVisible());
     EXPECT_FALSE(action->isChecked());
     EXPECT_EQ(NextQuery(), QByteArray("seg"));
+
+    // Without a device the command shows nothing.
+    s->w->Action("Menu_Nastaveni_PripojitOdpojit")->trigger();
+    ASSERT_TRUE(Eventually([this] { return !Devices().IsDevicePresent(); }));
+    action->trigger();
+    EXPECT_FALSE(tst->isVisible());
+    EXPECT_FALSE(action->isChecked());
 }
 
 TEST_F(TestWindow, ACheckBoxSetByAReplySendsNothingAndAClickPausesTheNextCommand)
