@@ -3,6 +3,8 @@
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/Qox01Device.h"
 #include "tests/sim/Vonta3Device.h"
+#include "tests/sim/plc/PlcCore.h"
+#include "tests/sim/plc/PlcFronts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QMap>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -52,11 +55,19 @@ int main(int argc, char **argv)
                                QStringLiteral("list"));
     QCommandLineOption inputs(QStringList{QStringLiteral("i"), QStringLiteral("inputs")},
                               QStringLiteral("Vonta3: some binary and analog inputs active, for the hardware test."));
+    QCommandLineOption plcOption(QStringList{QStringLiteral("p"), QStringLiteral("plc")},
+                                 QStringLiteral("Vonta3: a simulated PLC answers the PLC datagrams of the debugger "
+                                                "(Norvik), running one program step every 50 ms."));
+    QCommandLineOption duplicate(QStringList{QStringLiteral("d"), QStringLiteral("duplicate")},
+                                 QStringLiteral("Send every n-th reply twice, back to back in one write."),
+                                 QStringLiteral("n"));
     parser.addOption(family);
     parser.addOption(link);
+    parser.addOption(plcOption);
     parser.addOption(verbose);
     parser.addOption(modules);
     parser.addOption(inputs);
+    parser.addOption(duplicate);
     parser.process(app);
 
     const QString which = parser.value(family).toLower();
@@ -99,6 +110,19 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    sim::PlcCore plc;
+    QTimer plcClock;
+    if (parser.isSet(plcOption)) {
+        auto *vonta = dynamic_cast<sim::Vonta3Device *>(device.get());
+        if (!vonta) {
+            std::fprintf(stderr, "zambor-sim: --plc is for the vonta3 family\n");
+            return 2;
+        }
+        sim::PlugPlcInto(*vonta, plc);
+        QObject::connect(&plcClock, &QTimer::timeout, &app, [&plc] { plc.Tick(); });
+        plcClock.start(50);
+    }
+
     sim::PtyPort pty(device.get());
     if (!pty.IsValid()) {
         std::fprintf(stderr, "zambor-sim: no pseudo-terminal: %s\n", qPrintable(pty.ErrorText()));
@@ -111,6 +135,18 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "zambor-sim: cannot create the link %s\n", qPrintable(linkPath));
             return 1;
         }
+    }
+    const int every = parser.value(duplicate).toInt();
+    if (parser.isSet(duplicate) && every < 1) {
+        std::fprintf(stderr, "zambor-sim: --duplicate takes a whole number from 1\n");
+        return 2;
+    }
+    int requests = 0;
+    if (every > 0) {
+        QObject::connect(device.get(), &sim::Device::RequestReceived, [&device, &requests, every](int) {
+            if (++requests % every == 0)
+                device->faults().duplicateReplies = 1;
+        });
     }
     if (parser.isSet(verbose)) {
         QObject::connect(device.get(), &sim::Device::RequestReceived, [&device](int index) {
