@@ -616,9 +616,7 @@ bool TFrm_Vonta3_Calib::eventFilter(QObject *watched, QEvent *event)
 void TFrm_Vonta3_Calib::SaveClick()
 {
     TVonta3CalibSave save(devices_.Vonta3(), devices_.Vonta3Channel(), devices_.Flags(), log_);
-    save.AskFileName = [this](const QString &title, const QString &filter, const QString &proposed) {
-        return SaveDialog(this, title, filter, proposed);
-    };
+    save.AskFileName = service::SaveS19File;
     const QString company =
         settings_.ReadString(QStringLiteral("General"), QStringLiteral("IdnCompanyName"), Vonta3IdnCompanyDefault);
     save.Run(table_, SerialNumber->text(), company, QDate::currentDate());
@@ -628,7 +626,7 @@ void TFrm_Vonta3_Calib::LoadFromFileClick()
 {
     const QString proposed = QStringLiteral("Kalibrace_") + SerialForFileName(SerialNumber->text()) +
                              QStringLiteral(".S19");
-    const QString file = OpenDialog(this, kCalibFileTitle, kCalibFileFilter, proposed);
+    const QString file = service::OpenS19File(kCalibFileTitle, kCalibFileFilter, proposed);
     if (!file.isEmpty()) {
         QByteArray data;
         QString why;
@@ -649,7 +647,7 @@ void TFrm_Vonta3_Calib::LoadFromFileClick()
     QString idnName = previous.fileName();
     idnName.replace(QStringLiteral("Kalibrace"), QStringLiteral("IDN"));
     const QString idnProposed = file.isEmpty() ? idnName : previous.dir().filePath(idnName);
-    const QString idn = OpenDialog(this, kIdnFileTitle, kIdnFileFilter, idnProposed);
+    const QString idn = service::OpenS19File(kIdnFileTitle, kIdnFileFilter, idnProposed);
     if (idn.isEmpty())
         return;
     QByteArray data;

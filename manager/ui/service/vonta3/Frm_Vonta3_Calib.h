@@ -63,9 +63,6 @@ public:
     const TVonta3CalibTable &Table() const { return table_; }
     TVonta3CalibTable &Table() { return table_; }
     TVonta3CommandSender &Sender() { return sender_; }
-    // The file dialogs (tests answer them).
-    service::TFileDialog SaveDialog = service::SaveFileDialog;
-    service::TFileDialog OpenDialog = service::OpenFileDialog;
 
     // ---- Controls, named as the window names them ----
     QLabel *CalibDate;

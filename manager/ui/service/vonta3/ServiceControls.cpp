@@ -1,10 +1,11 @@
 #include "manager/ui/service/vonta3/ServiceControls.h"
 
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/widgets/Led.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
 #include <QLocale>
 #include <QMouseEvent>
@@ -155,14 +156,31 @@ void ShowImage(QTreeWidgetItem *item, int image)
     }
 }
 
-QString SaveFileDialog(QWidget *parent, const QString &title, const QString &filter, const QString &proposed)
+namespace {
+
+CzFileDialogOptions s19Options(const QString &title, const QString &filter, const QString &proposed)
 {
-    return QFileDialog::getSaveFileName(parent, title, proposed, filter);
+    CzFileDialogOptions o;
+    o.title = title;
+    o.filter = filter;
+    o.defaultExtension = QStringLiteral("S19");
+    const QFileInfo file(proposed);
+    if (proposed.contains(QLatin1Char('/')))
+        o.folder = file.absolutePath();
+    o.fileName = file.fileName();
+    return o;
 }
 
-QString OpenFileDialog(QWidget *parent, const QString &title, const QString &filter, const QString &proposed)
+} // namespace
+
+QString SaveS19File(const QString &title, const QString &filter, const QString &proposed)
 {
-    return QFileDialog::getOpenFileName(parent, title, proposed, filter);
+    return CzSaveFileName(s19Options(title, filter, proposed));
+}
+
+QString OpenS19File(const QString &title, const QString &filter, const QString &proposed)
+{
+    return CzOpenFileName(s19Options(title, filter, proposed));
 }
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent *event)

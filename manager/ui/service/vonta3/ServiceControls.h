@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QString>
-#include <functional>
 
 class QAbstractSpinBox;
 class QCheckBox;
@@ -46,12 +45,10 @@ QIcon StatusIcon(int image);
 // The image of a list row (column 0), set only when it changes.
 void ShowImage(QTreeWidgetItem *item, int image);
 
-// The file dialogs of the service windows, one function each, so that they
-// can be switched (tests answer them): the chosen file, empty on cancel.
-using TFileDialog = std::function<QString(QWidget *parent, const QString &title, const QString &filter,
-                                          const QString &proposed)>;
-QString SaveFileDialog(QWidget *parent, const QString &title, const QString &filter, const QString &proposed);
-QString OpenFileDialog(QWidget *parent, const QString &title, const QString &filter, const QString &proposed);
+// The program's file dialogs for S-record files: the chosen file, empty on
+// cancel. A proposed name with a folder opens in that folder.
+QString SaveS19File(const QString &title, const QString &filter, const QString &proposed);
+QString OpenS19File(const QString &title, const QString &filter, const QString &proposed);
 
 // A label that reports a left click.
 class TClickLabel : public QLabel {

@@ -41,7 +41,11 @@ protected:
 
 TEST_F(CalibWindow, TwoChannelsCalibratedSavedIntoTheDeviceAndReadBack)
 {
-    calib->SaveDialog = [](QWidget *, const QString &, const QString &, const QString &) { return QString(); };
+    QStringList saveDialogs;
+    SetCzFileDialogResponder([&](const CzFileDialogRequest &r) {
+        saveDialogs << r.title + " | " + r.fileName;
+        return QString(); // "Storno": the files in memory
+    });
     WhileShown(calib.get(), [this] {
         // The opening shows area 8's record and switches the analog supply on.
         EXPECT_EQ(Cell(calib->AI_List, 1, 2), "50000");
@@ -108,6 +112,8 @@ TEST_F(CalibWindow, TwoChannelsCalibratedSavedIntoTheDeviceAndReadBack)
     });
     s->w->ShowVonta3Calibration();
     EXPECT_FALSE(calib->isVisible());
+    EXPECT_EQ(saveDialogs, (QStringList{"Zvolte soubor, do kterého budou uložena kalib. data | Kalibrace_0001.S19",
+                                        "Zvolte soubor, do kterého budou uložena identif. data | IDN_0001.S19"}));
     EXPECT_TRUE(boxes.mid(0, 4) == (QStringList{"Přejete zapsat kalibrační data do zařízení VONTA03?",
                                                 "Přejete si zapsat kalibrační data také do EEProm ?",
                                                 "Přejete zapsat identifikační data do zařízení VONTA03?",
@@ -155,10 +161,11 @@ TEST_F(CalibWindow, AFailedReadIsShownAsNotReadAndBlocksTheSaveUntilAFileLoads)
                                       QByteArray("03.03.2026") + Bytes({0}));
     MakeS19FileOfDataNew(idnFile, QByteArray(40, 'x') + QByteArray("778899\n\0\0\0\0", 11) + QByteArray(22, '\0'));
     QStringList proposed;
-    calib->OpenDialog = [&](QWidget *, const QString &, const QString &, const QString &p) {
-        proposed << p;
+    SetCzFileDialogResponder([&](const CzFileDialogRequest &r) {
+        EXPECT_EQ(r.kind, CzFileDialogRequest::Open);
+        proposed << (r.folder.isEmpty() ? r.fileName : r.folder + "/" + r.fileName);
         return proposed.size() == 1 ? calFile : idnFile;
-    };
+    });
     WhileShown(calib.get(), [&] {
         for (int r = 0; r < 5; ++r)
             EXPECT_EQ(Cell(calib->AI_List, r, 3), "Nenačteno !") << r;

@@ -8,6 +8,7 @@
 #include "manager/ui/service/vonta3/Frm_Vonta3_Calib.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_CalibModules.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_TST.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "tests/manager/ui/window/StartedWindow.h"
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/Vonta3Device.h"
@@ -59,6 +60,7 @@ protected:
     void TearDown() override
     {
         SetCzDialogResponder(previous_);
+        SetCzFileDialogResponder({});
         if (s) {
             s->w->SetVonta3ServiceForms(nullptr, nullptr, nullptr);
             s->w->SetCommConfig(nullptr);
