@@ -38,6 +38,9 @@ class QTreeView;
 class QWidget;
 class TDlg_CommConfig;
 class TDlg_WaitUntilTaskBusy_Progress;
+class TFrm_Vonta3_Calib;
+class TFrm_Vonta3_CalibModules;
+class TFrm_Vonta3_TST;
 class TIniFile;
 class TLed;
 class TLog;
@@ -114,6 +117,17 @@ public:
     void SndOutTim_4VisualTimer();
     void UpdateDeviceStatus();
 
+    // ---- Vonta3 service windows (forms created at start, the entry gives them) ----
+    void SetVonta3ServiceForms(TFrm_Vonta3_TST *test, TFrm_Vonta3_Calib *calib, TFrm_Vonta3_CalibModules *modules);
+    TFrm_Vonta3_TST *Vonta3Test() const;
+    TFrm_Vonta3_Calib *Vonta3Calib() const;
+    TFrm_Vonta3_CalibModules *Vonta3CalibModules() const;
+    // "Testování HW": the hardware-test window of the connected device shown or hidden.
+    void Menu_Zobrazit_TestovaniHWExecute();
+    // The calibration windows, modal, with the hardware-test window hidden.
+    int ShowVonta3Calibration();
+    int ShowVonta3ModuleCalibration();
+
     // ---- Panes ----
     void SetProjectGroupVisible(bool visible);
     void SetLogVisible(bool visible);
@@ -178,6 +192,15 @@ public:
     void RerunNodeSelectionHandlers() override;
     void ShowDeviceInformations(TDeviceType family) override;
     void ReplyArrived() override;
+    void CloseDeviceForms() override;
+    void CloseLostDeviceWindows() override;
+    void HideWindowsForFoundDevice(TDeviceType family) override;
+    bool Vonta3TestOrCalibOpen() const override;
+    QByteArray Vonta3TestQueryCodes() const override;
+    bool Vonta3ModuleCalibOpen() const override;
+    QByteArray Vonta3ModuleQueryCodes() const override;
+    void SetNoKernelPanelVisible(bool visible) override;
+    void SetRefreshSpiVisible(bool visible) override;
 
     // ---- IDebuggerPlcView ----
     void BringToFront() override;
@@ -233,6 +256,9 @@ private:
     TDlg_WaitUntilTaskBusy_Progress *waitDialog_ = nullptr; // child of the window
     TDlg_CommConfig *commConfig_ = nullptr;
     TWiz_CreateNewProject *wizard_ = nullptr; // child of the window
+    QPointer<TFrm_Vonta3_TST> vonta3Test_;
+    QPointer<TFrm_Vonta3_Calib> vonta3Calib_;
+    QPointer<TFrm_Vonta3_CalibModules> vonta3Modules_;
     std::function<bool(TWiz_CreateNewProject &)> runWizard_;
     QSplitter *mainSplitter_ = nullptr;
     QSplitter *rightSplitter_ = nullptr;
