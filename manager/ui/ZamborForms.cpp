@@ -1,6 +1,8 @@
 #include "manager/ui/ZamborForms.h"
 
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
+#include "manager/ui/dialogs/db/CollectionsDlg.h"
+#include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/FormOrder.h"
 #include "manager/ui/startup/SplashScreen.h"
@@ -14,9 +16,12 @@ TZamborForms::TZamborForms() = default;
 TZamborForms::~TZamborForms()
 {
     // The dialogs go before the main window they belong to.
-    if (hlavni_)
+    if (hlavni_) {
         hlavni_->SetCommConfig(nullptr);
+        hlavni_->SetCollections(nullptr);
+    }
     commConfig_.reset();
+    collections_.reset();
 }
 
 void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
@@ -27,6 +32,14 @@ void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
             created_ << step.name;
         } else if (step.name == QLatin1String("TDM_ZamborDB")) {
             session.OpenDatabase();
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TDlg_CollectionsDB") && hlavni_) {
+            collections_ = std::make_unique<TDlg_CollectionsDB>(session.Database(), hlavni_.get());
+            hlavni_->SetCollections(collections_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TMDI_ProjectGroupInfo") && hlavni_) {
+            // Lives in its sub-window of the main window's MDI area.
+            hlavni_->SetGroupView(new TMDI_ProjectGroupInfo(&session.Log()));
             created_ << step.name;
         } else if (step.name == QLatin1String("TDlg_CommConfig") && hlavni_) {
             commConfig_ = std::make_unique<TDlg_CommConfig>(session.Settings().FileName(), session.CommTargets(),

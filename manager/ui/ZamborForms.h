@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+class TDlg_CollectionsDB;
 class TDlg_CommConfig;
 
 namespace zambor {
@@ -31,6 +32,7 @@ public:
 private:
     std::unique_ptr<THlavni> hlavni_;
     std::unique_ptr<TDlg_CommConfig> commConfig_;
+    std::unique_ptr<TDlg_CollectionsDB> collections_;
     QStringList created_;
 };
 

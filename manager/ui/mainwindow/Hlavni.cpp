@@ -96,6 +96,7 @@ THlavni::THlavni(ZamborSession &session, const TStartContext &context, QWidget *
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    buildGroupCommands();
     FormCreate();
 }
 
