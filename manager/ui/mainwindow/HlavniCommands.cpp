@@ -557,6 +557,8 @@ void THlavni::SetGroupView(TMDI_ProjectGroupInfo *view)
     view->SetMainWindowCommands(Action("Menu_Soubor_PridatNovyProjekt"), Action("Menu_Soubor_PridatProjekt"));
     connect(view, &TMDI_ProjectGroupInfo::ProjectActivated, this, [this](TProject *p) { SelectProjectNode(p); });
     connect(view, &TMDI_ProjectGroupInfo::CommandsChanged, this, &THlavni::CheckProjectButtons);
+    // The view's bars are wide: they never widen the main window.
+    view->setMinimumSize(200, 150);
     QMdiSubWindow *sub = MdiArea->addSubWindow(view, TMDI_ProjectGroupInfo::SubWindowFlags());
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->showMaximized();

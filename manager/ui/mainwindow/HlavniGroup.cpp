@@ -80,7 +80,10 @@ void THlavni::SelectProjectNode(TProject *project)
         return;
     if (group && group->IndexOf(project) >= 0)
         group->SetCurrentIndex(group->IndexOf(project));
-    ProjectGroup_TreeView->setCurrentIndex(project->FolderNode()->index());
+    const QModelIndex folder = project->FolderNode()->index();
+    ProjectGroup_TreeView->setCurrentIndex(folder);
+    ProjectGroup_TreeView->expand(folder);
+    ProjectGroup_TreeView->scrollTo(folder);
 }
 
 void THlavni::OpenProjectGroup(const QString &file)
