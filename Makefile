@@ -10,7 +10,7 @@ PROGRAM    ?= Zambor
 
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-plain test-asan bench fuzz clean
+.PHONY: all deps build run try-norvik test test-plain test-asan bench fuzz clean
 
 all: build
 
@@ -26,6 +26,11 @@ build: deps $(BUILD)/build.ninja
 # Starts Zambor (or PROGRAM=Norvik, QVT, Stelko, zambor-sim).
 run: build
 	./tools/run-program $(BUILD)/bin $(PROGRAM) $(ARGS)
+
+# Norvik against a stand-in for Zambor and the simulated PLC (FAMILY=vonta3 or mobr3).
+FAMILY ?= vonta3
+try-norvik: build
+	./tools/try-norvik $(BUILD) $(FAMILY)
 
 test: test-plain test-asan
 

@@ -464,6 +464,17 @@ QList<QByteArray> Vonta3Device::Answer(const Request &request)
         if (!request.payload.isEmpty() && static_cast<quint8>(request.payload[0]) == 0xA8)
             return {DatagramReply(request.address, request.sequence,
                                   QByteArray(1, '\xA8') + ServicePayload(request.payload.mid(1)))};
+        if (datagramAnswer_) {
+            const DatagramAnswer answer = datagramAnswer_(request);
+            QList<QByteArray> frames;
+            for (const QByteArray &payload : answer.payloads)
+                frames.append(DatagramReply(request.address, request.sequence, payload));
+            if (answer.delayMs <= 0)
+                return frames;
+            for (qsizetype i = 0; i < frames.size(); ++i)
+                WriteRaw(frames[i], i == 0 ? answer.delayMs : 0);
+            return {};
+        }
         return {DatagramReply(request.address, request.sequence, datagram_(request.payload))};
     case Request::Kind::Qox01:
         return {};

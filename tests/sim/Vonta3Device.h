@@ -45,6 +45,14 @@ public:
     void SetBootIdentification(const QList<QByteArray> &lines);
     // The answer to a plain datagram payload; echoes it by default.
     void SetDatagramHandler(std::function<QByteArray(const QByteArray &)> handler) { datagram_ = std::move(handler); }
+    // The answers to a plain datagram: each payload goes out as a CD reply of
+    // its own, delayMs late (frame faults do not apply to delayed ones). When
+    // set, it takes the place of the datagram handler.
+    struct DatagramAnswer {
+        QList<QByteArray> payloads;
+        int delayMs = 0;
+    };
+    void SetDatagramAnswer(std::function<DatagramAnswer(const Request &)> answer) { datagramAnswer_ = std::move(answer); }
 
     // The payload of the service reply to a service payload (the commands
     // take effect on the device's state).
@@ -159,6 +167,7 @@ private:
     QMap<char, QByteArray> records_;
     QByteArray kernelIdn_, bootIdn_;
     std::function<QByteArray(const QByteArray &)> datagram_;
+    std::function<DatagramAnswer(const Request &)> datagramAnswer_;
     QList<QByteArray> commands_;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/messages/WindowMessages.h"
 #include "platform/text/Cp1250.h"
 #include "shared/debug/Debug.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/singleinstance/SingleInstance.h"
 #include "shared/util/VersionInfoValue.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,6 +108,9 @@ THlavni::~THlavni()
     if (context_.guard)
         context_.guard->RegisterReceiver(nullptr);
     // The core outlives the window: nothing of it may call back into it.
+    for (TTaskWindowHost *host : {&session_.Devices().Vonta3().WindowHost(), &session_.Devices().Qox01().WindowHost(),
+                                  &session_.Devices().Mobr3().WindowHost()})
+        host->SetParent(nullptr);
     session_.SetDeviceView(nullptr);
     session_.SetChannelIndicator(nullptr);
     session_.SetDebuggerPlcView(nullptr);
@@ -569,6 +572,10 @@ void THlavni::FormCreate()
     session_.SetDebuggerPlcView(this);
     session_.SetStatusUpdate([this] { UpdateDeviceStatus(); });
     session_.Devices().PeriodQuerySwitch = [this] { return PeriodQuery_CB->isChecked(); };
+    // The device tasks' windows stay above the main window.
+    for (TTaskWindowHost *host : {&session_.Devices().Vonta3().WindowHost(), &session_.Devices().Qox01().WindowHost(),
+                                  &session_.Devices().Mobr3().WindowHost()})
+        host->SetParent(this);
     connect(ComOpenedLed, &TLed::clicked, this, &THlavni::Menu_Nastaveni_ConnectDisconnectCommExecute);
     connect(&session_, &ZamborSession::ProjectGroupChanged, this, &THlavni::ProjectGroupReplaced);
 
@@ -746,12 +753,13 @@ void THlavni::SetLogVisible(bool visible)
 
 void THlavni::SaveLogPane(bool trace)
 {
-    const QString file = QFileDialog::getSaveFileName(
-        this, trace ? QStringLiteral("Uložit LOG komunikace ...") : QStringLiteral("Uložit LOG aplikace ..."), QString(),
-        QStringLiteral("Rich Text File (*.RTF)"));
-    if (file.isEmpty())
+    CzFileDialogOptions options;
+    options.title = trace ? QStringLiteral("Uložit LOG komunikace ...") : QStringLiteral("Uložit LOG aplikace ...");
+    options.filter = QStringLiteral("Rich Text File (*.RTF)");
+    options.defaultExtension = QStringLiteral("RTF");
+    const QString path = CzSaveFileName(options);
+    if (path.isEmpty())
         return;
-    const QString path = file.contains(QLatin1Char('.')) ? file : file + QStringLiteral(".RTF");
     QByteArray bytes;
     for (const QString &line : (trace ? comPane_ : appPane_)->Lines())
         bytes += platform::cp1250::encode(line) + "\r\n";

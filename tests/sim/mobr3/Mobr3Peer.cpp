@@ -129,6 +129,11 @@ void Mobr3Peer::handle(quint8 command, const QByteArray &payload)
     switch (command) {
     case 'Q':
         queries.append(payload);
+        if (answers_) {
+            for (const QByteArray &r : answers_(payload))
+                reply('q', r, delay);
+            break;
+        }
         reply('q', answer_(payload), delay);
         break;
     case 'S':

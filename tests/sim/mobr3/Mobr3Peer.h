@@ -35,6 +35,9 @@ public:
     // The reply bytes of a Mobr3 request; by default the status request
     // A0 03 gets A0 03 00 and anything else comes back as it is.
     void SetAnswer(std::function<QByteArray(const QByteArray &)> answer) { answer_ = std::move(answer); }
+    // Zero or more replies to a request (none: the request goes unanswered);
+    // when set, it takes the place of SetAnswer's answer.
+    void SetAnswers(std::function<QList<QByteArray>(const QByteArray &)> answers) { answers_ = std::move(answers); }
     Faults &faults() { return faults_; }
 
     static quint16 Crc16(const QByteArray &bytes);
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     QByteArray buffer_;
     std::function<QByteArray(const QByteArray &)> answer_;
+    std::function<QList<QByteArray>(const QByteArray &)> answers_;
     Faults faults_;
     QByteArray image_;
     quint32 total_ = 0;

@@ -3,12 +3,15 @@
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/Qox01Device.h"
 #include "tests/sim/Vonta3Device.h"
+#include "tests/sim/plc/PlcCore.h"
+#include "tests/sim/plc/PlcFronts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -45,8 +48,12 @@ int main(int argc, char **argv)
                             QStringLiteral("path"));
     QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
                                QStringLiteral("Print every request frame received, in hex."));
+    QCommandLineOption plcOption(QStringList{QStringLiteral("p"), QStringLiteral("plc")},
+                                 QStringLiteral("Vonta3: a simulated PLC answers the PLC datagrams of the debugger "
+                                                "(Norvik), running one program step every 50 ms."));
     parser.addOption(family);
     parser.addOption(link);
+    parser.addOption(plcOption);
     parser.addOption(verbose);
     parser.process(app);
 
@@ -59,6 +66,19 @@ int main(int argc, char **argv)
     else {
         std::fprintf(stderr, "zambor-sim: unknown family \"%s\" (vonta3 or qox01)\n", qPrintable(which));
         return 2;
+    }
+
+    sim::PlcCore plc;
+    QTimer plcClock;
+    if (parser.isSet(plcOption)) {
+        auto *vonta = dynamic_cast<sim::Vonta3Device *>(device.get());
+        if (!vonta) {
+            std::fprintf(stderr, "zambor-sim: --plc is for the vonta3 family\n");
+            return 2;
+        }
+        sim::PlugPlcInto(*vonta, plc);
+        QObject::connect(&plcClock, &QTimer::timeout, &app, [&plc] { plc.Tick(); });
+        plcClock.start(50);
     }
 
     sim::PtyPort pty(device.get());

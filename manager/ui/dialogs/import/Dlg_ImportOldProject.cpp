@@ -1,8 +1,9 @@
 #include "manager/ui/dialogs/import/Dlg_ImportOldProject.h"
 
+#include "shared/dialogs/FileDialogs.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -164,22 +165,18 @@ bool TDlg_ImportOldProject::XiButton1Click()
 
 void TDlg_ImportOldProject::browse(QLineEdit *edit, const QString &title, const QString &filter, bool save)
 {
-    QFileDialog dialog(this, title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setNameFilter(filter);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    CzFileDialogOptions options;
+    options.title = title;
+    options.filter = filter;
     if (save)
-        dialog.setDefaultSuffix(QStringLiteral("PR3"));
+        options.defaultExtension = QStringLiteral("PR3");
     const QString current = absolute(edit->text());
     if (!current.isEmpty()) {
-        if (QFileInfo(current).isFile()) {
-            dialog.setDirectory(QFileInfo(current).absolutePath());
-            dialog.selectFile(current);
-        } else {
-            dialog.setDirectory(QFileInfo(current).absolutePath());
-        }
+        options.folder = QFileInfo(current).absolutePath();
+        if (QFileInfo(current).isFile())
+            options.fileName = current;
     }
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        edit->setText(dialog.selectedFiles().constFirst());
+    const QString chosen = save ? CzSaveFileName(options) : CzOpenFileName(options);
+    if (!chosen.isEmpty())
+        edit->setText(chosen);
 }

@@ -23,6 +23,20 @@
 //                              "autoregister=<result>")
 //     die                      ends by SIGKILL, answering nothing
 //     quit                     ends normally
+//     freeze <ms>              prints "freeze=<ms>", then serves nothing for that long
+//     flood <n> <ms> <code> <text>
+//                              sends the message n times, one every ms
+// Manager mode also plays the device behind the manager with a simulated PLC:
+//     plc <kind> [<ms>]        from now on every dkRequest goes to a PLC of that
+//                              kind (0 Vonta3, 1 Mobr3) and each of its replies
+//                              comes back as mkReply ms later (default 1)
+//     plcfault <name> <n>      silent, drop, duplicate, cut, foreign, delay, delaynext
+//     plctick <n>              n program steps
+//     plcauto <ms>             one program step every ms from now on (0 stops)
+//     plcword <index> <value>  sets a word; plcpeek <index> prints "word=<value>"
+//     plcstate                 prints "plc=pc:<pc> flags:<hex> steps:<n> table:<a,b,..>"
+//     plcbreak <i> <address>   sets entry i of the breakpoint table (-1 empty)
+//     plcjournal               prints "journal=<hex> <hex> ..." (every request so far)
 // Each send prints "sent=<result>" (Sent, NoTarget, NoBlock, TextRefused,
 // Busy, NoAnswer, TimedOut).
 //
@@ -34,10 +48,13 @@
 //     "open=ok" or "open=refused".
 #include "platform/messages/MessageWire.h"
 #include "shared/debuglink/DebugLink.h"
+#include "tests/sim/plc/PlcCore.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -138,11 +155,28 @@ int main(int argc, char **argv)
     else
         target = LiveManagerHandle(handleBlock);
 
+    std::unique_ptr<sim::PlcCore> plc;
+    int plcDelayMs = 1;
+    QTimer plcClock;
+    QObject::connect(&plcClock, &QTimer::timeout, &app, [&] {
+        if (plc)
+            plc->Tick();
+    });
     endpoint.SetReceiver([&](int code, const std::optional<QString> &text) {
         if (manager && code == dkRegister && text)
             if (auto h = WindowHandleFromText(*text))
                 target = *h;
         say(QStringLiteral("recv=%1:").arg(code) + (text ? *text : QStringLiteral("<invalid>")));
+        if (manager && plc && code == dkRequest && text) {
+            const sim::PlcCore::Answer answer = plc->Handle(QByteArray::fromHex(text->toLatin1()));
+            for (const QByteArray &reply : answer.replies) {
+                const QString hex = QString::fromLatin1(reply.toHex().toUpper());
+                // Never from inside the handler: the debugger may still wait for it.
+                QTimer::singleShot(plcDelayMs + answer.delayMs, &app, [&endpoint, &target, hex] {
+                    endpoint.Send(target, mkReply, hex);
+                });
+            }
+        }
     });
     say(QStringLiteral("window=%1").arg(endpoint.Handle()));
     if (!manager)
@@ -181,6 +215,78 @@ int main(int argc, char **argv)
             say(QStringLiteral("manager=%1").arg(target));
         } else if (word == QLatin1String("autoregister")) {
             autoRegister.start(rest.toInt());
+        } else if (word == QLatin1String("freeze")) {
+            say(QStringLiteral("freeze=%1").arg(rest.toULong()));
+            QThread::msleep(rest.toULong());
+        } else if (word == QLatin1String("flood")) {
+            const int n = rest.section(QLatin1Char(' '), 0, 0).toInt();
+            const int ms = rest.section(QLatin1Char(' '), 1, 1).toInt();
+            const int code = rest.section(QLatin1Char(' '), 2, 2).toInt();
+            const QString text = rest.section(QLatin1Char(' '), 3);
+            for (int i = 0; i < n; ++i)
+                QTimer::singleShot(ms * i, &app, [&, code, text, i, n] {
+                    const auto r = send(code, text);
+                    if (r != TDebugLinkEndpoint::TSendResult::Sent)
+                        say(QStringLiteral("flood=") + resultName(r));
+                    if (i == n - 1)
+                        say(QStringLiteral("flooded=%1").arg(n));
+                });
+        } else if (word == QLatin1String("plc")) {
+            plc = std::make_unique<sim::PlcCore>(rest.section(QLatin1Char(' '), 0, 0).toInt());
+            if (!rest.section(QLatin1Char(' '), 1, 1).isEmpty())
+                plcDelayMs = rest.section(QLatin1Char(' '), 1, 1).toInt();
+            say(QStringLiteral("plc=ready"));
+        } else if (plc && word == QLatin1String("plcfault")) {
+            const QString name = rest.section(QLatin1Char(' '), 0, 0);
+            const int n = rest.section(QLatin1Char(' '), 1, 1).toInt();
+            sim::PlcCore::Faults &f = plc->faults;
+            if (name == QLatin1String("silent"))
+                f.silent = n != 0;
+            else if (name == QLatin1String("drop"))
+                f.dropNext = n;
+            else if (name == QLatin1String("duplicate"))
+                f.duplicateNext = n;
+            else if (name == QLatin1String("cut"))
+                f.cutNextAt = n;
+            else if (name == QLatin1String("foreign"))
+                f.foreignNext = n;
+            else if (name == QLatin1String("delay"))
+                f.delayMs = n;
+            else if (name == QLatin1String("delaynext"))
+                f.delayNextMs = n;
+            say(QStringLiteral("plcfault=") + name);
+        } else if (plc && word == QLatin1String("plctick")) {
+            plc->Tick(rest.toInt());
+            say(QStringLiteral("plctick=%1").arg(plc->pc));
+        } else if (plc && word == QLatin1String("plcauto")) {
+            plcClock.stop();
+            if (rest.toInt() > 0)
+                plcClock.start(rest.toInt());
+            say(QStringLiteral("plcauto=%1").arg(rest.toInt()));
+        } else if (plc && word == QLatin1String("plcword")) {
+            plc->SetWord(rest.section(QLatin1Char(' '), 0, 0).toInt(), quint16(rest.section(QLatin1Char(' '), 1, 1).toInt()));
+            say(QStringLiteral("plcword=ok"));
+        } else if (plc && word == QLatin1String("plcpeek")) {
+            say(QStringLiteral("word=%1").arg(plc->Word(rest.toInt())));
+        } else if (plc && word == QLatin1String("plcbreak")) {
+            const int i = rest.section(QLatin1Char(' '), 0, 0).toInt();
+            if (i >= 0 && i < plc->breakpoints.size())
+                plc->breakpoints[i] = rest.section(QLatin1Char(' '), 1, 1).toInt();
+            say(QStringLiteral("plcbreak=ok"));
+        } else if (plc && word == QLatin1String("plcstate")) {
+            QStringList table;
+            for (int a : plc->breakpoints)
+                table.append(QString::number(a));
+            say(QStringLiteral("plc=pc:%1 flags:%2 steps:%3 table:%4")
+                    .arg(plc->pc)
+                    .arg(plc->Flags(), 2, 16, QLatin1Char('0'))
+                    .arg(plc->steps)
+                    .arg(table.join(QLatin1Char(','))));
+        } else if (plc && word == QLatin1String("plcjournal")) {
+            QStringList list;
+            for (const sim::PlcCore::JournalEntry &e : plc->journal)
+                list.append(QString::fromLatin1(e.request.toHex().toUpper()));
+            say(QStringLiteral("journal=") + list.join(QLatin1Char(' ')));
         } else if (word == QLatin1String("die")) {
             std::raise(SIGKILL);
         } else if (word == QLatin1String("quit")) {

@@ -201,8 +201,9 @@ TEST_F(SessionTest, OpeningProjectsKeepsWhatCannotBeOpened)
         ASSERT_NE(session->ProjectGroup(), nullptr);
         EXPECT_EQ(session->ProjectGroup()->ProjectCount(), 1) << "the open group is kept";
         EXPECT_EQ(session->ProjectGroup()->GetProject(0)->FileName(), good);
-        if (c.content.isEmpty())
+        if (c.content.isEmpty()) {
             EXPECT_EQ(QDir(dir.root() + "/b").entryList(QDir::Files), QStringList{}) << "no project was made";
+        }
     }
     const QByteArray damaged = "[General]\r\nDeviceType=7\r\n";
     QFile f(dir.root() + "/b/Spatny.PR3");

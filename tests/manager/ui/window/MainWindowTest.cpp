@@ -6,12 +6,16 @@
 #include "platform/ini/IniFile.h"
 #include "platform/registry/Registry.h"
 #include "platform/shm/SharedMemory.h"
+#include "platform/text/Cp1250.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "tests/manager/ui/window/StartedWindow.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QMenu>
@@ -131,6 +135,54 @@ TEST(MainWindow, FrameMenusAndStoredPanes)
     const QString out = qEnvironmentVariable("ZAMBOR_SCREENSHOT");
     if (!out.isEmpty())
         shot.save(out);
+}
+
+TEST(MainWindow, LogPanesAreSavedWhereTheSaveDialogSays)
+{
+    kavor::test::TempProgramDir dir;
+    StartedWindow s(dir);
+    ASSERT_TRUE(s.start());
+    s.w->Log()->CommOn();
+    s.w->Log()->AddComm(QByteArray("\x01\x02", 2), TLog::Sent);
+    // The save button of each log page: first the messages', then the trace's.
+    QList<QToolButton *> saves;
+    for (QTextEdit *pane : {s.w->LOGMemoApp, s.w->LOGMemoCOM}) {
+        QWidget *page = pane->parentWidget();
+        for (QToolButton *b : page->findChildren<QToolButton *>())
+            if (b->toolTip() == QStringLiteral("Uložit obsah LOG okna"))
+                saves << b;
+    }
+    ASSERT_EQ(saves.size(), 2) << "one on each log page";
+
+    QList<CzFileDialogRequest> asked;
+    QStringList answers = {dir.programFile("aplikace"), QString(), dir.programFile("komunikace.txt")};
+    const CzFileDialogResponder previous = SetCzFileDialogResponder([&](const CzFileDialogRequest &r) {
+        asked << r;
+        return answers.takeFirst();
+    });
+    saves[0]->click();
+    saves[1]->click(); // Storno: nothing written
+    EXPECT_EQ(QDir(dir.programDir()).entryList({"komunikace*"}, QDir::Files), QStringList{});
+    saves[1]->click();
+    SetCzFileDialogResponder(previous);
+
+    ASSERT_EQ(asked.size(), 3);
+    QStringList titles;
+    for (const CzFileDialogRequest &r : asked) {
+        titles << r.title;
+        EXPECT_EQ(r.kind, CzFileDialogRequest::Save);
+        EXPECT_EQ(r.filter, "Rich Text File (*.RTF)");
+        EXPECT_EQ(r.defaultExtension, "RTF");
+    }
+    EXPECT_EQ(titles, (QStringList{"Uložit LOG aplikace ...", "Uložit LOG komunikace ...", "Uložit LOG komunikace ..."}));
+    QFile app(dir.programFile("aplikace.RTF"));
+    ASSERT_TRUE(app.open(QIODevice::ReadOnly)) << "the default extension is added";
+    const QByteArray appText = app.readAll();
+    EXPECT_TRUE(appText.contains(platform::cp1250::encode(QStringLiteral("Zahájena inicializace aplikace.")) + "\r\n"));
+    QFile trace(dir.programFile("komunikace.txt"));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly)) << "an extension of its own is kept";
+    EXPECT_TRUE(trace.readAll().contains("01 02"));
+    EXPECT_TRUE(s.boxes.isEmpty()) << s.boxes.join('\n').toStdString();
 }
 
 TEST(MainWindow, TimersOfTheTable)

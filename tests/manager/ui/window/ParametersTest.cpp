@@ -151,8 +151,9 @@ TEST(Parameters, CreateRequestAnswersAndLeavesTheGroupsAsTheyWere)
     EXPECT_FALSE(s.boxes.join('\n').contains("zaregistrovat")) << "no registration question for a request";
 
     // The hand-over that waited: handled after the request, in order.
-    if (handled.size() < 2)
+    if (handled.size() < 2) {
         ASSERT_TRUE(handled.wait(15000));
+    }
     EXPECT_TRUE(s.groupFile().endsWith("/g/Jina.GR3")) << s.groupFile().toStdString();
 }
 

@@ -2,11 +2,10 @@
 // import that closes it with OK, a refused one that keeps it open, browsing.
 #include "manager/ui/dialogs/import/Dlg_ImportOldProject.h"
 #include "tests/manager/core/import/support/ImportFixture.h"
-#include "tests/support/ModalAnswer.h"
+#include "shared/dialogs/FileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +13,6 @@
 #include <QToolButton>
 
 using kavor::test::ImportFixture;
-using kavor::test::ModalAnswer;
 
 namespace {
 
@@ -84,25 +82,32 @@ TEST_F(ImportDialog, AConfirmedChoiceReplacesTheField)
 {
     dlg_->LoadOldProject(writeOldProject());
     dlg_->show();
-    {
-        ModalAnswer pick([this](QWidget *w) {
-            auto *d = qobject_cast<QFileDialog *>(w);
-            ASSERT_TRUE(d);
-            EXPECT_EQ(d->windowTitle(), "Zvolit soubor s importovaným Jádrem");
-            EXPECT_EQ(d->nameFilters(), QStringList{"Soubory ve formátu Motorola S19 (*.S19)"});
-            d->selectFile(path("Spolecne/Cfg.S19"));
-            QMetaObject::invokeMethod(d, "accept");
-        });
-        dlg_->Browse_Jadro->click();
-        EXPECT_TRUE(pick.answered());
-    }
+    QList<CzFileDialogRequest> asked;
+    QStringList answers = {path("Spolecne/Cfg.S19"), QString(), QStringLiteral("Nove")};
+    const CzFileDialogResponder previous = SetCzFileDialogResponder([&](const CzFileDialogRequest &r) {
+        asked.append(r);
+        return answers.takeFirst();
+    });
+    dlg_->Browse_Jadro->click();
     EXPECT_EQ(dlg_->ImportovanySouborSJadrem->text(), path("Spolecne/Cfg.S19"));
-    {
-        ModalAnswer cancel([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
-        dlg_->Browse_PLC->click();
-        EXPECT_TRUE(cancel.answered());
-    }
+    dlg_->Browse_PLC->click(); // Storno
     EXPECT_EQ(dlg_->ImportovanySouborSPLC->text(), path("Stare/plc/Program.HEX"));
+    // The new project's file: a name typed without its extension, beside the old file.
+    dlg_->Browse_NovyProjekt->click();
+    EXPECT_EQ(dlg_->SouborSNovymProjektem->text(), path("Stare/Nove.PR3"));
+    SetCzFileDialogResponder(previous);
+
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0].kind, CzFileDialogRequest::Open);
+    EXPECT_EQ(asked[0].title, "Zvolit soubor s importovaným Jádrem");
+    EXPECT_EQ(asked[0].filter, "Soubory ve formátu Motorola S19 (*.S19)");
+    EXPECT_EQ(asked[0].folder, path("Stare/Jadro"));
+    EXPECT_EQ(asked[0].fileName, path("Stare/Jadro/krnl.s19"));
+    EXPECT_EQ(asked[2].kind, CzFileDialogRequest::Save);
+    EXPECT_EQ(asked[2].title, "Zvolit umístění nového projektu ...");
+    EXPECT_EQ(asked[2].defaultExtension, "PR3");
+    EXPECT_EQ(asked[2].folder, path("Stare"));
+    EXPECT_TRUE(asked[2].fileName.isEmpty()) << "the project file does not exist yet";
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// Norvik's one session object: the link to the device manager and the debug
+// session, created once by the program entry and reached by the windows
+// through it. It turns the manager's messages into the session's work.
+#include "debugger/link/ManagerLink.h"
+#include "debugger/plc/DebugSession.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+
+namespace norvik {
+
+class TNorvikSession : public QObject {
+    Q_OBJECT
+public:
+    explicit TNorvikSession(QObject *parent = nullptr);
+    ~TNorvikSession() override;
+
+    TManagerLink &Link() { return link_; }
+    TDebugSession &Debug() { return debug_; }
+    const TLinkState &State() const { return link_.State(); }
+    void SetLog(ILogSink *log);
+
+    // The listing's files are read by the listing model; until it is there
+    // the session keeps the path and the file's age of the last load.
+    // Saves the layout of the listing shown so far (desktop file).
+    std::function<void()> SaveDesktop;
+    // Closes the trend file (the last samples are written).
+    std::function<void()> CloseTrendFile;
+
+    // After every mkInit: the kind's actions and its first requests, and
+    // the listing loaded when there is one.
+    void ConfigureForDeviceKind();
+    // NactiLst: loads the listing at the listing path (the protocol's part:
+    // a new or changed file starts the session again and asks the status).
+    void LoadListing();
+    QString LoadedPath() const { return loadedPath_; }
+
+    // Write PLC: the manager writes the project's PLC and starts debugging again.
+    void WritePlc();
+    // The orderly end: trend file closed, desktop saved, unregistered,
+    // timers stopped. Runs once.
+    void Close();
+    bool Closed() const { return closed_; }
+
+signals:
+    void InitApplied();
+    // The device state changed: false shows the not-connected dialog.
+    void ConnectedChanged(bool connected);
+
+private:
+    void initReceived();
+    void connectedChanged(bool connected);
+    void log(const QString &text, int kind);
+
+    TManagerLink link_;
+    TDebugSession debug_;
+    ILogSink *log_ = nullptr;
+    QString loadedPath_;
+    QDateTime loadedAge_;
+    bool closed_ = false;
+};
+
+} // namespace norvik

@@ -1,0 +1,55 @@
+#include "debugger/ui/NorvikForms.h"
+
+#include "debugger/ui/Dlg_About.h"
+#include "debugger/ui/Dlg_Changes.h"
+#include "debugger/ui/Dlg_DeviceIsNotConnected.h"
+#include "debugger/ui/Hlavni.h"
+
+namespace norvik {
+
+QStringList NorvikFormOrder()
+{
+    return {QStringLiteral("THlavni"),          QStringLiteral("TDlg_TestPage"),
+            QStringLiteral("TFrm_ViewLst"),     QStringLiteral("TDlg_SetAnalog"),
+            QStringLiteral("TDlg_About"),       QStringLiteral("TDlg_AddNewVarToWatch"),
+            QStringLiteral("TDlg_DeviceIsNotConnected"), QStringLiteral("TDlg_Changes"),
+            QStringLiteral("TDlg_Find"),        QStringLiteral("TDlg_Graph"),
+            QStringLiteral("TFrm_Watch"),       QStringLiteral("TFrm_Stack"),
+            QStringLiteral("TFrm_Breakpoints")};
+}
+
+TNorvikForms::TNorvikForms() = default;
+
+TNorvikForms::~TNorvikForms()
+{
+    // The dialogs belong to the main window's time: they go first.
+    changes_.reset();
+    notConnected_.reset();
+    about_.reset();
+    hlavni_.reset();
+}
+
+bool TNorvikForms::Create(TNorvikSession &session)
+{
+    for (const QString &name : NorvikFormOrder()) {
+        if (name == QLatin1String("THlavni")) {
+            hlavni_ = std::make_unique<THlavni>(session);
+            created_ << name;
+            if (!hlavni_->FormCreate())
+                return false;
+        } else if (name == QLatin1String("TDlg_About")) {
+            about_ = std::make_unique<TDlg_About>(QString(), hlavni_.get());
+            created_ << name;
+        } else if (name == QLatin1String("TDlg_DeviceIsNotConnected")) {
+            notConnected_ = std::make_unique<TDlg_DeviceIsNotConnected>(hlavni_.get());
+            created_ << name;
+        } else if (name == QLatin1String("TDlg_Changes")) {
+            changes_ = std::make_unique<TDlg_Changes>(hlavni_.get());
+            created_ << name;
+        }
+    }
+    hlavni_->SetForms(about_.get(), changes_.get(), notConnected_.get());
+    return true;
+}
+
+} // namespace norvik

@@ -1,0 +1,41 @@
+#pragma once
+// The forms that Norvik creates at its start, each once and in the order of
+// NorvikFormOrder(), living until the program ends. A form of that order
+// that this build does not have keeps its place and is created there once
+// it exists.
+#include <QStringList>
+#include <memory>
+
+namespace norvik {
+
+class TDlg_About;
+class TDlg_Changes;
+class TDlg_DeviceIsNotConnected;
+class THlavni;
+class TNorvikSession;
+
+QStringList NorvikFormOrder();
+
+class TNorvikForms {
+public:
+    TNorvikForms();
+    ~TNorvikForms();
+    // Creates the forms; false when the main window's start found no device
+    // manager (nothing after the main window is created then).
+    bool Create(TNorvikSession &session);
+
+    THlavni *Hlavni() const { return hlavni_.get(); }
+    TDlg_About *About() const { return about_.get(); }
+    TDlg_Changes *Changes() const { return changes_.get(); }
+    TDlg_DeviceIsNotConnected *DeviceIsNotConnected() const { return notConnected_.get(); }
+    const QStringList &Created() const { return created_; }
+
+private:
+    std::unique_ptr<THlavni> hlavni_;
+    std::unique_ptr<TDlg_About> about_;
+    std::unique_ptr<TDlg_DeviceIsNotConnected> notConnected_;
+    std::unique_ptr<TDlg_Changes> changes_;
+    QStringList created_;
+};
+
+} // namespace norvik
