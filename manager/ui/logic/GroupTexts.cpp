@@ -85,8 +85,8 @@ QString RegisterNewProjectQuestion(const QString &name)
 
 QString ProjectAlreadyRegistered(const QString &name, int objectIndex)
 {
-    return QStringLiteral("Projekt:\r\n   ") + name + kBreak + QStringLiteral("je již přiřazen k objektu č.:") + kBreak
-           + QStringLiteral("   ") + QString::number(objectIndex);
+    return QStringLiteral("Projekt:\r\n   ") + name + kBreak + QStringLiteral("je již přiřazen k objektu č.:")
+           + kBreak + QStringLiteral("   ") + QString::number(objectIndex);
 }
 
 QString ProjectNotRegisteredQuestion(const QString &name)

@@ -9,9 +9,9 @@
 #include "manager/core/session/ZamborSession.h"
 #include "manager/ui/dialogs/import/Dlg_ImportOldProject.h"
 #include "manager/ui/logic/GroupTexts.h"
-#include "manager/ui/mainwindow/FileChoice.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "outside/prjmanager/PrjManager.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
 
 #include <QAction>
@@ -200,7 +200,8 @@ void THlavni::buildGroupCommands()
     for (const char *name : {"Menu_Soubor_OtevritProjekt", "Menu_Soubor_ImportProjektuZVonta3",
                              "Menu_Soubor_PridatNovyProjekt", "Menu_Soubor_PridatProjekt",
                              "Menu_Soubor_NovaSkupinaProjektu", "Menu_Soubor_OtevritSkupinuProjektu",
-                             "Menu_Soubor_UlozitSkupinuProjektuJako", "RenameCurrNode", "Menu_PrjManager_SeznamObjektu"})
+                             "Menu_Soubor_UlozitSkupinuProjektuJako", "RenameCurrNode",
+                             "Menu_PrjManager_SeznamObjektu"})
         Action(QString::fromLatin1(name))->setEnabled(true);
 
     // The pop-up menu: items of its own, so that hiding one never hides the
@@ -313,7 +314,7 @@ bool THlavni::deviceProjectInTree() const
 
 void THlavni::Menu_Soubor_OtevritProjektExecute()
 {
-    const QString file = ChooseFile({false, texts::OpenProjectTitle, texts::ProjectFilter, texts::ProjectExtension,
+    const QString file = CzOpenFileName({texts::OpenProjectTitle, texts::ProjectFilter, texts::ProjectExtension,
                                      dialogFolder(), QString()});
     if (!file.isEmpty())
         OpenProject(file);
@@ -321,8 +322,8 @@ void THlavni::Menu_Soubor_OtevritProjektExecute()
 
 void THlavni::Menu_Soubor_OtevritSkupinuProjektuExecute()
 {
-    const QString file = ChooseFile(
-        {false, texts::OpenGroupTitle, texts::GroupFilter, texts::GroupExtension, dialogFolder(), QString()});
+    const QString file = CzOpenFileName(
+        {texts::OpenGroupTitle, texts::GroupFilter, texts::GroupExtension, dialogFolder(), QString()});
     if (!file.isEmpty())
         OpenProjectGroup(file);
 }
@@ -334,7 +335,7 @@ void THlavni::Menu_Soubor_NovaSkupinaProjektuExecute()
     const QString folder = group ? QFileInfo(group->FileName()).absolutePath() : session_.Folders().temp;
     // The dialog itself asks before it gives a file that exists.
     const QString file =
-        ChooseFile({true, texts::NewGroupTitle, texts::GroupFilter, texts::GroupExtension, folder, QString()});
+        CzSaveFileName({texts::NewGroupTitle, texts::GroupFilter, texts::GroupExtension, folder, QString()});
     if (!file.isEmpty() && AskSaveChanges()) {
         if (QFileInfo::exists(file) && !QFile::remove(file)) {
             error(QStringLiteral("Soubor \"") + file + QStringLiteral("\" nelze nahradit."));
@@ -376,7 +377,7 @@ void THlavni::Menu_Soubor_UlozitSkupinuProjektuJakoExecute()
     if (!group)
         return;
     const QString oldFile = group->FileName();
-    const QString file = ChooseFile({true, texts::SaveGroupAsTitle, texts::GroupFilter, texts::GroupExtension,
+    const QString file = CzSaveFileName({texts::SaveGroupAsTitle, texts::GroupFilter, texts::GroupExtension,
                                      QFileInfo(oldFile).absolutePath(), oldFile});
     if (file.isEmpty() || session_.ProjectGroup() != group)
         return;
@@ -407,7 +408,7 @@ void THlavni::Menu_Soubor_PridatProjektExecute()
     if (!group)
         return;
     const bool groupNode = groupNodeSelected();
-    const QString file = ChooseFile({false, texts::AddProjectTitle, texts::ProjectFilter, texts::ProjectExtension,
+    const QString file = CzOpenFileName({texts::AddProjectTitle, texts::ProjectFilter, texts::ProjectExtension,
                                      dialogFolder(), QString()});
     if (file.isEmpty() || session_.ProjectGroup() != group)
         return;
@@ -444,7 +445,7 @@ void THlavni::Menu_Soubor_OdebratProjektExecute()
 void THlavni::Menu_Soubor_ImportProjektuZVonta3Execute()
 {
     TBusyScope busy(*this);
-    const QString file = ChooseFile({false, texts::ImportTitle, texts::OldProjectFilter, QStringLiteral("CFG"),
+    const QString file = CzOpenFileName({texts::ImportTitle, texts::OldProjectFilter, QStringLiteral("CFG"),
                                      dialogFolder(), QString()});
     // The import replaces the open group.
     if (file.isEmpty() || !AskSaveChanges())

@@ -6,10 +6,10 @@
 #include "manager/ui/dialogs/import/Dlg_ImportOldProject.h"
 #include "manager/ui/dialogs/wizard/Wiz_CreateNewProject.h"
 #include "manager/ui/logic/GroupTexts.h"
-#include "manager/ui/mainwindow/FileChoice.h"
 #include "manager/ui/mainwindow/Hlavni.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1250.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "tests/manager/ui/window/StartedWindow.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/TempProgramDir.h"
@@ -41,7 +41,6 @@ inline void PrintTo(const QByteArray &bytes, std::ostream *os)
 
 namespace {
 
-using zambor::TFileChoice;
 using zambor::THlavni;
 namespace texts = zambor::grouptexts;
 
@@ -65,7 +64,7 @@ protected:
         // The Data folder the programs are delivered with.
         copyTree(QStringLiteral(KAVOR_DATA_DIR), dir.programFile("Data"));
         s = std::make_unique<kavor::test::StartedWindow>(dir);
-        previousChooser_ = zambor::SetFileChooser([this](const TFileChoice &c) {
+        previousChooser_ = SetCzFileDialogResponder([this](const CzFileDialogRequest &c) {
             choices << c;
             return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
         });
@@ -87,7 +86,7 @@ protected:
     void TearDown() override
     {
         SetCzDialogResponder(previousBoxes_);
-        zambor::SetFileChooser(previousChooser_);
+        SetCzFileDialogResponder(previousChooser_);
         s.reset();
     }
 
@@ -162,14 +161,14 @@ protected:
     kavor::test::TempProgramDir dir;
     std::unique_ptr<kavor::test::StartedWindow> s;
     QStringList fileAnswers;
-    QList<TFileChoice> choices;
+    QList<CzFileDialogRequest> choices;
     QList<int> boxAnswers;
     QStringList inputAnswers;
     QStringList boxes;
     QStringList inputs;
 
 private:
-    zambor::TFileChooser previousChooser_;
+    CzFileDialogResponder previousChooser_;
     CzDialogResponder previousBoxes_;
 };
 
@@ -184,7 +183,7 @@ TEST_F(GroupWindow, OpenChangeSaveAsReopen)
     fileAnswers << sklad;
     trigger("Menu_Soubor_OtevritSkupinuProjektu");
     ASSERT_EQ(choices.size(), 1);
-    EXPECT_FALSE(choices[0].save);
+    EXPECT_EQ(choices[0].kind, CzFileDialogRequest::Open);
     EXPECT_EQ(choices[0].title, "Otevřít skupinu projektů ...");
     EXPECT_EQ(choices[0].filter, "Skupina projektů Zambor3 (*.GR3)");
     EXPECT_EQ(choices[0].defaultExtension, "GR3");
@@ -217,7 +216,7 @@ TEST_F(GroupWindow, OpenChangeSaveAsReopen)
     fileAnswers << nova;
     inputAnswers << "Nový sklad";
     trigger("Menu_Soubor_UlozitSkupinuProjektuJako");
-    EXPECT_TRUE(choices.last().save);
+    EXPECT_EQ(choices.last().kind, CzFileDialogRequest::Save);
     EXPECT_EQ(choices.last().title, "Uložit skupinu projektů jako ...");
     EXPECT_EQ(choices.last().fileName, sklad);
     ASSERT_EQ(inputs.size(), 1);
@@ -307,7 +306,7 @@ TEST_F(GroupWindow, NewGroupAfterTheSaveQuestion)
         EXPECT_EQ(bytes(target), old) << answer;
     }
     EXPECT_EQ(choices.last().title, "Nová skupina projektů ...");
-    EXPECT_TRUE(choices.last().save);
+    EXPECT_EQ(choices.last().kind, CzFileDialogRequest::Save);
     EXPECT_TRUE(choices.last().fileName.isEmpty());
 
     fileAnswers << target;
