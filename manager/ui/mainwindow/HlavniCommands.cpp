@@ -558,6 +558,8 @@ void THlavni::SetGroupView(TMDI_ProjectGroupInfo *view)
     view->SetMainWindowCommands(Action("Menu_Soubor_PridatNovyProjekt"), Action("Menu_Soubor_PridatProjekt"));
     connect(view, &TMDI_ProjectGroupInfo::ProjectActivated, this, [this](TProject *p) { SelectProjectNode(p); });
     connect(view, &TMDI_ProjectGroupInfo::CommandsChanged, this, &THlavni::CheckProjectButtons);
+    // The view never holds a group that is being freed.
+    connect(&session_, &ZamborSession::ProjectGroupAboutToChange, view, [view] { view->SetProjectGroup(nullptr); });
     // The view's bars are wide: they never widen the main window.
     view->setMinimumSize(200, 150);
     QMdiSubWindow *sub = MdiArea->addSubWindow(view, TMDI_ProjectGroupInfo::SubWindowFlags());

@@ -7,6 +7,7 @@
 #include "manager/ui/dialogs/wizard/Wiz_CreateNewProject.h"
 #include "manager/ui/logic/GroupTexts.h"
 #include "manager/ui/mainwindow/Hlavni.h"
+#include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1250.h"
 #include "shared/dialogs/FileDialogs.h"
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -669,6 +671,33 @@ TEST_F(GroupWindow, ImportShowsTheOldProject)
     EXPECT_EQ(shownFile, old);
     EXPECT_EQ(choices.last().title, "Import projektu z programu \"Vonta3\"  ...");
     EXPECT_EQ(choices.last().filter, "Projekt programu \"VONTA3\" (*.CFG)");
+}
+
+// The group view shows the open group, lets it go before it is freed, and
+// reaches the main window's commands and the project tree.
+TEST_F(GroupWindow, TheGroupViewFollowsTheGroup)
+{
+    auto *view = new TMDI_ProjectGroupInfo(&session().Log());
+    w().SetGroupView(view);
+    EXPECT_EQ(view->ProjectGroup(), group());
+    QList<const TProjectGroup *> heldWhileFreed;
+    QObject::connect(&session(), &zambor::ZamborSession::ProjectGroupAboutToChange, view,
+                     [&] { heldWhileFreed << view->ProjectGroup(); });
+    const QString sklad = path("g/Sklad.GR3");
+    write(sklad, "[General]\r\nProjectGroupName=Sklad\r\n[Projects]\r\n0=..\\p\\A\\A.PR3\r\n");
+    project("A");
+    w().OpenProjectGroup(sklad);
+    EXPECT_EQ(heldWhileFreed, QList<const TProjectGroup *>{nullptr});
+    EXPECT_EQ(view->ProjectGroup(), group());
+    EXPECT_EQ(view->FileName->text(), sklad);
+
+    fileAnswers << project("B");
+    view->Butt_PridatProjekt->click();
+    EXPECT_EQ(choices.last().title, "Přidat existující projekt do skupiny projektů ...");
+    EXPECT_EQ(projectNames(), (QStringList{"A", "B"}));
+    view->Projects_LVDblClick(view->Projects_LV->model()->index(0, 0));
+    EXPECT_EQ(group()->GetCurrentProject(), group()->GetProject(0));
+    EXPECT_EQ(w().ProjectGroup_TreeView->currentIndex(), group()->GetProject(0)->FolderNode()->index());
 }
 
 } // namespace
