@@ -2,17 +2,17 @@
 
 namespace zambor {
 
-TTreeSelection ClassifyTreeSelection(const TTreeSelectionFacts &f)
+TPopupSelection ClassifyPopupSelection(const TPopupSelectionFacts &f)
 {
     if (f.inDeviceBranch)
-        return TTreeSelection::DeviceNode;
+        return TPopupSelection::DeviceNode;
     if (!f.currentProject)
-        return TTreeSelection::NoProject;
+        return TPopupSelection::NoProject;
     if (f.otherFolders)
-        return TTreeSelection::OtherFolder;
+        return TPopupSelection::OtherFolder;
     if (f.projectNode)
-        return TTreeSelection::ProjectNode;
-    return TTreeSelection::ProjectPart;
+        return TPopupSelection::ProjectNode;
+    return TPopupSelection::ProjectPart;
 }
 
 namespace {
@@ -29,36 +29,21 @@ QList<TPopupEntry> PopupLayout()
             {ZobrazitObjekt}};
 }
 
-QList<TPopupEntry> PopupEntries(TTreeSelection selection, bool vonta3Present)
+QList<TPopupEntry> PopupEntries(TPopupSelection selection, bool vonta3Present)
 {
     using namespace PopupItem;
     switch (selection) {
-    case TTreeSelection::DeviceNode:
-    case TTreeSelection::OtherFolder:
+    case TPopupSelection::DeviceNode:
+    case TPopupSelection::OtherFolder:
         return {};
-    case TTreeSelection::NoProject:
+    case TPopupSelection::NoProject:
         return {{PridatNovyProjekt}, {PridatProjekt}, kSeparator, {NovaSkupina}, {OtevritSkupinu}};
-    case TTreeSelection::ProjectNode:
+    case TPopupSelection::ProjectNode:
         return {{PridatNovyProjekt}, {PridatProjekt}, {OdebratProjekt}, kSeparator, kSeparator, {ZobrazitObjekt}};
-    case TTreeSelection::ProjectPart:
+    case TPopupSelection::ProjectPart:
         return {{Zapsat}, {Vycist}, kSeparator, {Porovnat, vonta3Present}};
     }
     return {};
-}
-
-TNodeView ViewOfPart(const QString &caption)
-{
-    if (caption == QLatin1String("PLC"))
-        return TNodeView::Plc;
-    if (caption == QStringLiteral("Jádro"))
-        return TNodeView::Kernel;
-    if (caption == QLatin1String("Konfigurace"))
-        return TNodeView::Cfg;
-    if (caption == QLatin1String("GSM"))
-        return TNodeView::Gsm;
-    if (caption == QStringLiteral("Zálohováná data"))
-        return TNodeView::BckData;
-    return TNodeView::None;
 }
 
 namespace {
@@ -71,7 +56,7 @@ bool sameNode(const TTreeNodeFacts &a, const TTreeNodeFacts &b)
 // A part of one branch over the part of the other branch with its caption.
 bool partOverPart(const TTreeNodeFacts &dragged, const TTreeNodeFacts &target)
 {
-    return dragged.part && target.part && dragged.text == target.text && ViewOfPart(dragged.text) != TNodeView::None;
+    return dragged.part && target.part && dragged.text == target.text && TreePartOfText(dragged.text) != TTreePart::Other;
 }
 
 bool moveAccepted(const TTreeNodeFacts &dragged, const TTreeNodeFacts &target)
@@ -110,12 +95,15 @@ TDropRoute DropRoute(const TTreeNodeFacts &dragged, const TTreeNodeFacts &target
     if (moveAccepted(dragged, target)) {
         if (dragged.projectIndex < 0 || target.projectIndex < 0 || dragged.projectIndex == target.projectIndex)
             return {};
-        return {TDropRoute::MoveProject, dragged.projectIndex, target.projectIndex, TNodeView::None};
+        return {TDropRoute::MoveProject, dragged.projectIndex, target.projectIndex};
     }
-    const TNodeView view = dragged.part ? ViewOfPart(dragged.text) : TNodeView::Project;
-    if (dragged.branch == TTreeNodeFacts::Device)
-        return {TDropRoute::ReadIntoView, -1, -1, view};
-    return {TDropRoute::WriteFromView, -1, -1, view};
+    TDropRoute route;
+    route.kind = dragged.branch == TTreeNodeFacts::Device ? TDropRoute::ReadIntoView : TDropRoute::WriteFromView;
+    if (dragged.part)
+        route.part = TreePartOfText(dragged.text);
+    else
+        route.wholeProject = true;
+    return route;
 }
 
 } // namespace zambor

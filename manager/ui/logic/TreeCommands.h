@@ -5,6 +5,8 @@
 //
 // The nodes are described by plain facts, so that the rules run without a
 // tree or a window; the main window reads the facts off its items.
+#include "manager/ui/logic/TreeRoutes.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,7 +15,7 @@ namespace zambor {
 // ---- The pop-up menu ---------------------------------------------------------
 
 // What the selection is, as the pop-up menu tells it apart.
-enum class TTreeSelection {
+enum class TPopupSelection {
     DeviceNode,   // a node of the connected device's branch
     NoProject,    // no current project (the group node)
     OtherFolder,  // "Ostatní složky" or a folder under it
@@ -22,13 +24,13 @@ enum class TTreeSelection {
 };
 
 // The facts the selection is told from.
-struct TTreeSelectionFacts {
+struct TPopupSelectionFacts {
     bool inDeviceBranch = false;
     bool currentProject = false; // the group has a current project
     bool projectNode = false;    // the node is a project node (a child of the group node)
     bool otherFolders = false;   // "Ostatní složky" of a project, or a folder under it
 };
-TTreeSelection ClassifyTreeSelection(const TTreeSelectionFacts &facts);
+TPopupSelection ClassifyPopupSelection(const TPopupSelectionFacts &facts);
 
 // One entry of the pop-up menu in its order: an item (by the object name of
 // the item) or a separator (empty name).
@@ -58,7 +60,7 @@ inline const QString ZobrazitObjekt = QStringLiteral("Menu_PrjManager_ZobrazitOb
 QList<TPopupEntry> PopupLayout();
 // The entries shown for a selection; "Porovnat" is enabled only while a
 // Vonta3 is present.
-QList<TPopupEntry> PopupEntries(TTreeSelection selection, bool vonta3Present);
+QList<TPopupEntry> PopupEntries(TPopupSelection selection, bool vonta3Present);
 
 // ---- Drag and drop ------------------------------------------------------------
 
@@ -76,15 +78,14 @@ struct TTreeNodeFacts {
     const void *identity = nullptr;
 };
 
-// The views that a dropped node is read into or written from.
-enum class TNodeView { None, Plc, Kernel, Cfg, Gsm, BckData, Project };
-
 struct TDropRoute {
     enum Kind { Nothing, MoveProject, ReadIntoView, WriteFromView };
     Kind kind = Nothing;
     int from = -1; // MoveProject: the positions in the group
     int to = -1;
-    TNodeView view = TNodeView::None;
+    // ReadIntoView, WriteFromView: the view of that part, or the project view.
+    TTreePart part = TTreePart::Other;
+    bool wholeProject = false;
     bool operator==(const TDropRoute &) const = default;
 };
 
@@ -94,8 +95,4 @@ bool DragAccept(const TTreeNodeFacts &dragged, const TTreeNodeFacts &target, boo
 // What the drop does (nothing for a drop the tree does not accept, and for
 // a node dropped onto itself).
 TDropRoute DropRoute(const TTreeNodeFacts &dragged, const TTreeNodeFacts &target, bool deviceProject);
-// The view of a part by the caption of its node ("PLC", "Jádro",
-// "Konfigurace", "GSM", "Zálohováná data"); None for any other text.
-TNodeView ViewOfPart(const QString &caption);
-
 } // namespace zambor

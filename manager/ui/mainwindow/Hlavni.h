@@ -41,7 +41,6 @@ class QWidget;
 class TDlg_CollectionsDB;
 class TDlg_CommConfig;
 class TDlg_ImportOldProject;
-class TMDI_ProjectGroupInfo;
 class TDlg_WaitUntilTaskBusy_Progress;
 class TIniFile;
 class TLed;
@@ -56,6 +55,7 @@ class TWiz_CreateNewProject;
 
 namespace zambor {
 
+class THlavniTree;
 class ZamborSession;
 
 // What the program entry hands to the main window.
@@ -74,6 +74,8 @@ public:
     ~THlavni() override;
 
     ZamborSession &Session() { return session_; }
+    // The project tree's navigation and the views of the MDI area (HlavniTree.cpp).
+    THlavniTree &Tree() const { return *tree_; }
 
     // ---- Steps of the start and the end ----
     void FormCreate();
@@ -139,14 +141,13 @@ public:
         std::function<void(::TProject &)> RenameProject;
         // F2 on the connected device: the information view's rename.
         std::function<void(TDeviceType family)> RenameDevice;
-        // A dropped node: the view's read ("Vycist") or write ("Zapsat").
-        std::function<void(TNodeView view, bool write)> RunNodeView;
+        // A dropped node: the read ("Vycist") or write ("Zapsat") of the
+        // view of route.part, or of the project view.
+        std::function<void(const TDropRoute &route)> RunNodeView;
         // "Porovnat s připojeným zařízením".
         std::function<void()> CompareWithDevice;
     } GroupCommandViews;
-    // The group view and the collections dialog, forms created at start.
-    void SetGroupView(TMDI_ProjectGroupInfo *view);
-    TMDI_ProjectGroupInfo *GroupView() const { return groupView_; }
+    // The collections dialog, a form created at start.
     void SetCollections(TDlg_CollectionsDB *dialog) { collections_ = dialog; }
 
     // ---- Channel ----
@@ -218,14 +219,16 @@ public:
     void HideWaitDialog() override;
     bool WaitDialogVisible() const override;
     bool HasCurrentProject() const override;
+    bool DeviceNodeSelected(TDeviceType family) const override;
+    void RerunNodeSelectionHandlers() override;
     void ShowDeviceInformations(TDeviceType family) override;
     void ReplyArrived() override;
 
     // ---- IDebuggerPlcView ----
     void BringToFront() override;
     bool SelectProjectPlc(const QString &projectName) override;
-    void WritePlc() override {}
-    void StartDebugging() override {}
+    void WritePlc() override;
+    void StartDebugging() override;
 
 signals:
     // The first parameter handling has finished the start.
@@ -292,15 +295,16 @@ private:
     ::TProject *addNewProject(const TNewProjectResult &result, const QString &name, int deviceType);
     void showNewProject(::TProject &project, bool addRequests);
     void registerProject(::TProject &project);
+    void showGroupFileName();
 
     ZamborSession &session_;
     TStartContext context_;
+    std::unique_ptr<THlavniTree> tree_;
     std::unique_ptr<TRichEditLogPane> appPane_, comPane_;
     std::unique_ptr<class TParamsReceiver> receiver_;
     TDlg_WaitUntilTaskBusy_Progress *waitDialog_ = nullptr; // child of the window
     TDlg_CommConfig *commConfig_ = nullptr;
     TWiz_CreateNewProject *wizard_ = nullptr; // child of the window
-    TMDI_ProjectGroupInfo *groupView_ = nullptr; // in its sub-window of MdiArea
     TDlg_CollectionsDB *collections_ = nullptr;
     TDlg_ImportOldProject *importDialog_ = nullptr; // child of the window
     std::shared_ptr<TImportHost> importHost_;

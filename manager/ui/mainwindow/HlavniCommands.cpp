@@ -9,6 +9,7 @@
 #include "manager/core/session/ZamborSession.h"
 #include "manager/ui/dialogs/import/Dlg_ImportOldProject.h"
 #include "manager/ui/logic/GroupTexts.h"
+#include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "outside/prjmanager/PrjManager.h"
 #include "shared/dialogs/FileDialogs.h"
@@ -230,25 +231,14 @@ void THlavni::buildGroupCommands()
         }
         popupItems_.insert(entry.item, item);
     }
-    ProjectGroup_TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ProjectGroup_TreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        ProjectGroup_PopupMenuPopup();
-        if (!ProjectGroup_PopupMenu->actions().isEmpty())
-            ProjectGroup_PopupMenu->popup(ProjectGroup_TreeView->viewport()->mapToGlobal(at));
-    });
+    // The tree navigation pops it up, filled for the selection.
     new TTreeMouse(*this, ProjectGroup_TreeView);
+}
 
-    // The current project follows the selection, for the commands that act
-    // on it (the tree navigation shows its views).
-    connect(ProjectGroup_TreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &index) {
-                TProjectGroup *group = session_.ProjectGroup();
-                if (!group)
-                    return;
-                const TTreeNodeFacts facts = nodeFacts(index);
-                group->SetCurrentIndex(facts.branch == TTreeNodeFacts::Group ? facts.projectIndex : -1);
-                CheckProjectButtons();
-            });
+void THlavni::showGroupFileName()
+{
+    if (TMDI_ProjectGroupInfo *view = tree_->GroupView())
+        view->ShowGroupFileName();
 }
 
 // ---- What the commands share ------------------------------------------------------------
@@ -349,8 +339,7 @@ void THlavni::Menu_Soubor_NovaSkupinaProjektuExecute()
             Settings().WriteString(QStringLiteral("General"), QStringLiteral("LastProjectGroupFile"),
                                    created->FileName());
             SelectGroupNode();
-            if (groupView_)
-                groupView_->ShowGroupFileName();
+            showGroupFileName();
             AddRecentItem(created->FileName(), RecentProjectGroups);
             info(texts::NewGroupCreated(file));
         }
@@ -388,8 +377,7 @@ void THlavni::Menu_Soubor_UlozitSkupinuProjektuJakoExecute()
         return;
     }
     QFile::remove(oldFile + QStringLiteral(".TMP"));
-    if (groupView_)
-        groupView_->ShowGroupFileName();
+    showGroupFileName();
     QString name;
     CzInputQueryDefault(texts::SaveGroupAsTitle, texts::GroupNamePrompt, QFileInfo(file).completeBaseName(), name);
     group->SetName(name);
@@ -492,7 +480,7 @@ void THlavni::ProjectGroup_PopupMenuPopup()
     const TProjectGroup *group = session_.ProjectGroup();
     const QModelIndex index = ProjectGroup_TreeView->currentIndex();
     const TTreeNodeFacts node = nodeFacts(index);
-    TTreeSelectionFacts facts;
+    TPopupSelectionFacts facts;
     facts.inDeviceBranch = node.branch == TTreeNodeFacts::Device;
     facts.currentProject = group && group->GetCurrentProject();
     facts.projectNode = node.projectNode;
@@ -501,7 +489,7 @@ void THlavni::ProjectGroup_PopupMenuPopup()
     TDevices &devices = session_.Devices();
     const bool vonta3 = devices.GetDeviceType() == TDeviceType::Vonta3 && devices.IsDevicePresent();
     ProjectGroup_PopupMenu->clear();
-    for (const TPopupEntry &entry : PopupEntries(ClassifyTreeSelection(facts), vonta3)) {
+    for (const TPopupEntry &entry : PopupEntries(ClassifyPopupSelection(facts), vonta3)) {
         if (entry.separator()) {
             ProjectGroup_PopupMenu->addSeparator();
             continue;
@@ -537,35 +525,15 @@ void THlavni::ProjectGroup_TreeViewDragDrop(const QModelIndex &dragged, const QM
     case TDropRoute::ReadIntoView:
         ProjectGroup_TreeView->setCurrentIndex(targetIndex);
         if (GroupCommandViews.RunNodeView)
-            GroupCommandViews.RunNodeView(route.view, false);
+            GroupCommandViews.RunNodeView(route);
         return;
     case TDropRoute::WriteFromView:
         if (GroupCommandViews.RunNodeView)
-            GroupCommandViews.RunNodeView(route.view, true);
+            GroupCommandViews.RunNodeView(route);
         if (targetIndex.isValid())
             ProjectGroup_TreeView->setCurrentIndex(targetIndex);
         return;
     }
-}
-
-// ---- The group view -------------------------------------------------------------------------
-
-void THlavni::SetGroupView(TMDI_ProjectGroupInfo *view)
-{
-    groupView_ = view;
-    if (!view)
-        return;
-    view->SetMainWindowCommands(Action("Menu_Soubor_PridatNovyProjekt"), Action("Menu_Soubor_PridatProjekt"));
-    connect(view, &TMDI_ProjectGroupInfo::ProjectActivated, this, [this](TProject *p) { SelectProjectNode(p); });
-    connect(view, &TMDI_ProjectGroupInfo::CommandsChanged, this, &THlavni::CheckProjectButtons);
-    // The view never holds a group that is being freed.
-    connect(&session_, &ZamborSession::ProjectGroupAboutToChange, view, [view] { view->SetProjectGroup(nullptr); });
-    // The view's bars are wide: they never widen the main window.
-    view->setMinimumSize(200, 150);
-    QMdiSubWindow *sub = MdiArea->addSubWindow(view, TMDI_ProjectGroupInfo::SubWindowFlags());
-    sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    sub->showMaximized();
-    view->SetProjectGroup(session_.ProjectGroup());
 }
 
 // ---- Manažer projektů -----------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include "manager/ui/dialogs/wizard/Wiz_CreateNewProject.h"
 #include "manager/ui/logic/GroupTexts.h"
 #include "manager/ui/logic/RecentList.h"
-#include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "outside/prjmanager/PrjManager.h"
 #include "platform/text/Cp1250.h"
 #include "shared/dialogs/Msgdlg.h"
@@ -59,8 +58,6 @@ bool THlavni::AskSaveChanges()
 void THlavni::ProjectGroupReplaced()
 {
     ProjectGroup_TreeView->expandAll();
-    if (groupView_)
-        groupView_->SetProjectGroup(session_.ProjectGroup());
     CheckProjectButtons();
 }
 
@@ -231,8 +228,7 @@ void THlavni::Menu_Soubor_NovyProjektExecute()
         registerProject(*project);
     // 7.
     info(texts::NewProjectCreated(projectFile));
-    if (groupView_)
-        groupView_->ShowGroupFileName();
+    showGroupFileName();
 }
 
 void THlavni::Menu_Soubor_PridatNovyProjektExecute()

@@ -84,10 +84,10 @@ QStringList names(const QList<TPopupEntry> &entries)
 
 TEST(TreePopup, SelectionsAndTheirEntries)
 {
-    using S = TTreeSelection;
+    using S = TPopupSelection;
     const struct {
         const char *name;
-        TTreeSelectionFacts facts;
+        TPopupSelectionFacts facts;
         S selection;
     } selections[] = {
         {"device node", {true, false, false, false}, S::DeviceNode},
@@ -98,7 +98,7 @@ TEST(TreePopup, SelectionsAndTheirEntries)
         {"a part or the folder node", {false, true, false, false}, S::ProjectPart},
     };
     for (const auto &c : selections)
-        EXPECT_EQ(ClassifyTreeSelection(c.facts), c.selection) << c.name;
+        EXPECT_EQ(ClassifyPopupSelection(c.facts), c.selection) << c.name;
 
     const QString add = "Menu_Soubor_PridatNovyProjekt", addExisting = "Menu_Soubor_PridatProjekt",
                   remove = "Menu_Soubor_OdebratProjekt", newGroup = "Menu_Soubor_NovaSkupinaProjektu",
@@ -177,23 +177,23 @@ TEST(TreeDrag, AcceptedNodesAndWhereTheyLead)
         R route;
     } cases[] = {
         {"current folder onto another project moves it", currentFolder, projectB, false, true,
-         {R::MoveProject, 0, 1, TNodeView::None}},
+         {R::MoveProject, 0, 1}},
         {"current folder onto its own project node moves nothing", currentFolder, projectA, false, true, {}},
         {"a folder that is not current", otherFolder, projectA, true, false, {}},
         {"current folder onto the group node", currentFolder, groupNode, true, false, {}},
         {"a node onto itself", currentFolder, currentFolder, true, false, {}},
         {"device PLC onto the project's PLC reads into the PLC view", devicePlc, plc, true, true,
-         {R::ReadIntoView, -1, -1, TNodeView::Plc}},
+         {R::ReadIntoView, -1, -1, TTreePart::PLC}},
         {"device PLC onto another part", devicePlc, kernel, true, false, {}},
         {"device PLC onto a folder of that name", devicePlc, folderNamedPlc, true, false, {}},
-        {"device backed-up data", deviceBackup, backup, true, true, {R::ReadIntoView, -1, -1, TNodeView::BckData}},
+        {"device backed-up data", deviceBackup, backup, true, true, {R::ReadIntoView, -1, -1, TTreePart::BckData}},
         {"device project onto a project reads the whole project", deviceProject, projectB, true, true,
-         {R::ReadIntoView, -1, -1, TNodeView::Project}},
+         {R::ReadIntoView, -1, -1, TTreePart::Other, true}},
         {"device project onto a part", deviceProject, plc, true, false, {}},
         {"project PLC onto the device's PLC writes from the PLC view", plc, devicePlc, true, true,
-         {R::WriteFromView, -1, -1, TNodeView::Plc}},
+         {R::WriteFromView, -1, -1, TTreePart::PLC}},
         {"current folder onto the device project writes the whole project", currentFolder, deviceProject, true, true,
-         {R::WriteFromView, -1, -1, TNodeView::Project}},
+         {R::WriteFromView, -1, -1, TTreePart::Other, true}},
         {"without the device's project nothing goes to or from it", plc, devicePlc, false, false, {}},
         {"without the device's project no read", devicePlc, plc, false, false, {}},
         {"device node onto a device node", devicePlc, devicePlc, true, false, {}},
@@ -202,9 +202,6 @@ TEST(TreeDrag, AcceptedNodesAndWhereTheyLead)
         EXPECT_EQ(DragAccept(c.dragged, c.target, c.deviceProject), c.accepted) << c.name;
         EXPECT_EQ(DropRoute(c.dragged, c.target, c.deviceProject), c.route) << c.name;
     }
-    EXPECT_EQ(ViewOfPart("Konfigurace"), TNodeView::Cfg);
-    EXPECT_EQ(ViewOfPart("GSM"), TNodeView::Gsm);
-    EXPECT_EQ(ViewOfPart("Zálohovaná data"), TNodeView::None) << "the node is spelled with two long a";
 }
 
 // ---- Texts ---------------------------------------------------------------------------------

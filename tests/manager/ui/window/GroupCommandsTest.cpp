@@ -6,7 +6,9 @@
 #include "manager/ui/dialogs/import/Dlg_ImportOldProject.h"
 #include "manager/ui/dialogs/wizard/Wiz_CreateNewProject.h"
 #include "manager/ui/logic/GroupTexts.h"
+#include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/Hlavni.h"
+#include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/Cp1250.h"
@@ -458,7 +460,6 @@ TEST_F(GroupWindow, PopupAndCommandStatesByTheSelection)
          {false, true, true, true}},
         {"other folders", a->OtherFoldersNode(), {}, {false, true, true, true}},
         {"a folder under them", a->OtherFoldersNode()->child(0), {}, {false, true, true, true}},
-        {"the device node", session().Devices().DeviceNode(), {}, {false, false, false, false}},
     };
     for (const auto &c : cases) {
         ASSERT_NE(c.item, nullptr) << c.name;
@@ -678,7 +679,7 @@ TEST_F(GroupWindow, ImportShowsTheOldProject)
 TEST_F(GroupWindow, TheGroupViewFollowsTheGroup)
 {
     auto *view = new TMDI_ProjectGroupInfo(&session().Log());
-    w().SetGroupView(view);
+    w().Tree().AddView(zambor::ViewNames::ProjectGroupInfo, view);
     EXPECT_EQ(view->ProjectGroup(), group());
     QList<const TProjectGroup *> heldWhileFreed;
     QObject::connect(&session(), &zambor::ZamborSession::ProjectGroupAboutToChange, view,
