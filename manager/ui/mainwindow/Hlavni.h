@@ -141,9 +141,9 @@ public:
         std::function<void(::TProject &)> RenameProject;
         // F2 on the connected device: the information view's rename.
         std::function<void(TDeviceType family)> RenameDevice;
-        // A dropped node: the read ("Vycist") or write ("Zapsat") of the
-        // view of route.part, or of the project view.
-        std::function<void(const TDropRoute &route)> RunNodeView;
+        // A dropped project: the project view's read ("Vycist") or write
+        // ("Zapsat") of the whole project (a part runs its node view's).
+        std::function<void(bool write)> RunProjectView;
         // "Porovnat s připojeným zařízením".
         std::function<void()> CompareWithDevice;
     } GroupCommandViews;
@@ -296,6 +296,7 @@ private:
     void showNewProject(::TProject &project, bool addRequests);
     void registerProject(::TProject &project);
     void showGroupFileName();
+    void runDroppedView(const TDropRoute &route);
 
     ZamborSession &session_;
     TStartContext context_;

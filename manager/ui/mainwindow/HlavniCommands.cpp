@@ -10,6 +10,7 @@
 #include "manager/ui/dialogs/import/Dlg_ImportOldProject.h"
 #include "manager/ui/logic/GroupTexts.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
+#include "manager/ui/views/node/NodeView.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "outside/prjmanager/PrjManager.h"
 #include "shared/dialogs/FileDialogs.h"
@@ -524,16 +525,27 @@ void THlavni::ProjectGroup_TreeViewDragDrop(const QModelIndex &dragged, const QM
         return;
     case TDropRoute::ReadIntoView:
         ProjectGroup_TreeView->setCurrentIndex(targetIndex);
-        if (GroupCommandViews.RunNodeView)
-            GroupCommandViews.RunNodeView(route);
+        runDroppedView(route);
         return;
     case TDropRoute::WriteFromView:
-        if (GroupCommandViews.RunNodeView)
-            GroupCommandViews.RunNodeView(route);
+        runDroppedView(route);
         if (targetIndex.isValid())
             ProjectGroup_TreeView->setCurrentIndex(targetIndex);
         return;
     }
+}
+
+void THlavni::runDroppedView(const TDropRoute &route)
+{
+    const bool write = route.kind == TDropRoute::WriteFromView;
+    if (route.wholeProject) {
+        if (GroupCommandViews.RunProjectView)
+            GroupCommandViews.RunProjectView(write);
+        return;
+    }
+    // A view that does not exist yet does nothing.
+    if (TNodeView *view = tree_->Router().ViewAs<TNodeView>(ProjectPartViewName(route.part)))
+        (write ? view->Zapsat : view->Vycist)->trigger();
 }
 
 // ---- Manažer projektů -----------------------------------------------------------------------
