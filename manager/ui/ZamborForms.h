@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+class TDlg_CollectionsDB;
 class TDlg_CommConfig;
 class TFrm_Vonta3_Calib;
 class TFrm_Vonta3_CalibModules;
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<TFrm_Vonta3_CalibModules> vonta3Modules_;
     std::unique_ptr<TFrm_Vonta3_Calib> vonta3Calib_;
     std::unique_ptr<TFrm_Vonta3_TST> vonta3Test_;
+    std::unique_ptr<TDlg_CollectionsDB> collections_;
     QStringList created_;
 };
 
