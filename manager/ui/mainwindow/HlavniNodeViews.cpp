@@ -3,6 +3,7 @@
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/Hlavni.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
+#include "manager/ui/dialogs/qox01/Dlg_QOX01_EditCfg.h"
 
 namespace zambor {
 
@@ -19,5 +20,13 @@ TNodeView *THlavniTree::NodeView(TNodeViewKind kind)
 }
 
 QAction *THlavniTree::MainAction(const QString &name) { return window_.Action(name); }
+
+TDlg_QOX01_EditCfg *THlavniTree::Qox01CfgEditor()
+{
+    // The form made at the start; made at first use where the start has not.
+    if (auto *editor = window_.findChild<TDlg_QOX01_EditCfg *>())
+        return editor;
+    return new TDlg_QOX01_EditCfg(&window_);
+}
 
 } // namespace zambor

@@ -81,6 +81,7 @@ public:
     TDlg_EditComment *CommentDialog() override;
     TNodeView *NodeView(TNodeViewKind kind) override;
     QAction *MainAction(const QString &name) override;
+    TDlg_QOX01_EditCfg *Qox01CfgEditor() override;
 
 private:
     void groupChanged();

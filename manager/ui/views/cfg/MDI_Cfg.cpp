@@ -7,6 +7,7 @@
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/vonta3/Vonta3Area.h"
 #include "manager/core/vonta3/Vonta3InfoBlock.h"
+#include "manager/ui/dialogs/qox01/Dlg_QOX01_EditCfg.h"
 #include "manager/ui/logic/CfgViewRules.h"
 #include "outside/common/ZamborCommon.h"
 #include "outside/editors/Vonta3Editors.h"
@@ -257,7 +258,29 @@ void TMDI_Cfg::EditovatExecute()
         Host().CheckProjectButtons();
         break;
     }
-    case TDeviceType::QOX01:
+    case TDeviceType::QOX01: {
+        TDlg_QOX01_EditCfg *dialog = Host().Qox01CfgEditor();
+        if (!dialog)
+            return;
+        QByteArray data;
+        try {
+            data = LoadQOX01DataFromFile(file);
+        } catch (const EZamborCommon &e) {
+            error(e.message());
+            return;
+        }
+        if (!ShowQox01CfgEditor(*dialog, data, project.Name()) || !Node())
+            return;
+        try {
+            SaveQOX01DataToFile(data, file);
+        } catch (const EZamborCommon &e) {
+            error(e.message());
+            return;
+        }
+        node->RefreshVersion(ArchiveList);
+        Host().CheckProjectButtons();
+        break;
+    }
     case TDeviceType::Mobr3: break;
     }
 }

@@ -3,7 +3,8 @@
 // the configuration into the connected Vonta3 (area 10) or QOX01 (area 4)
 // when it fits the device's kernel, reads it back, erases it, and edits it:
 // a Vonta3 configuration in the outside editor, whose GSM flag also decides
-// whether the project has a GSM configuration.
+// whether the project has a GSM configuration, a QOX01 configuration in the
+// editor of its record.
 #include "manager/ui/views/node/NodeView.h"
 
 class QToolButton;

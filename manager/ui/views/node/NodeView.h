@@ -25,6 +25,7 @@ class QStandardItemModel;
 class QToolButton;
 class QTreeView;
 class TDlg_EditComment;
+class TDlg_QOX01_EditCfg;
 class TFRA_TODOs;
 class TProject;
 class TProjectNode;
@@ -51,6 +52,8 @@ public:
     virtual class TNodeView *NodeView(TNodeViewKind) { return nullptr; }
     // One of the main window's actions by its name; none when it has no such.
     virtual QAction *MainAction(const QString &) { return nullptr; }
+    // The editor of the QOX01 configuration record (a form of the program).
+    virtual TDlg_QOX01_EditCfg *Qox01CfgEditor() { return nullptr; }
 };
 
 // While an outside editor is open the main window is disabled. The editor's

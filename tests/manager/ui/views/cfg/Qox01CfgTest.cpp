@@ -2,10 +2,13 @@
 // simulated QOX01 on a pseudo-terminal: area 4 written with its check byte
 // and read back equal, a damaged read leaving the file as it was, a
 // configuration of another data version refused, the erase.
+#include "manager/ui/dialogs/qox01/Dlg_QOX01_EditCfg.h"
 #include "manager/ui/views/cfg/MDI_Cfg.h"
 #include "tests/manager/ui/views/node/Qox01Window.h"
+#include "tests/support/ModalAnswer.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 namespace {
 
@@ -74,6 +77,45 @@ TEST_F(Qox01Cfg, AnotherDataVersionIsRefused)
     Answer("Opravdu si přejete vymazat KONFIGURACI z QOX01 - ", CzMrYes);
     cfg->Vymazat->trigger();
     EXPECT_FALSE(qox.areas.contains(4));
+}
+
+// The record's editor: the edits filled by name; the file becomes the
+// 50-byte record, NUL-padded, the bytes after it dropped.
+TEST_F(Qox01Cfg, TheRecordsEditor)
+{
+    SaveQOX01DataToFile(cfgData + "stara data za zaznamem", CfgFile());
+    QString caption, shownCentre;
+    ModalAnswer answer([&](QWidget *w) {
+        auto *d = qobject_cast<TDlg_QOX01_EditCfg *>(w);
+        ASSERT_NE(d, nullptr);
+        caption = d->windowTitle();
+        shownCentre = d->Edit_GSM_CSCANr->text();
+        d->Edit_GSM_PhoneNr->setText("777123456");
+        d->Edit_GSM_PinNr->setText("1234");
+        d->Edit_GSM_PukNr->setText("87654321");
+        d->Edit_GSM_OperatorNr->setText("230");
+        d->accept();
+    });
+    cfg->Editovat->trigger();
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(caption, "Editace konfigurace QOX01 - [Cerpadlo]");
+    EXPECT_EQ(shownCentre, "+420601000000");
+    const QByteArray nul(1, '\0');
+    EXPECT_EQ(Bytes(CfgFile()), QByteArray(1, '\x03') + "+420601000000" + nul + PadWithNul("777123456", 13) + nul
+                                    + "1234" + nul + "87654321" + nul + PadWithNul("230", 6) + nul);
+    EXPECT_EQ(Bytes(CfgFile()).size(), 50);
+
+    // Storno keeps the file; an empty file holds no record to edit.
+    const QByteArray before = Bytes(CfgFile());
+    {
+        ModalAnswer cancel([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+        cfg->Editovat->trigger();
+    }
+    EXPECT_EQ(Bytes(CfgFile()), before);
+    SaveQOX01DataToFile({}, CfgFile());
+    cfg->Editovat->trigger();
+    EXPECT_EQ(boxes.last(), "Chyba při zpracování dat! Kontaktujte autora programu");
+    EXPECT_TRUE(Bytes(CfgFile()).isEmpty());
 }
 
 } // namespace
