@@ -195,6 +195,9 @@ void TMDI_Jadro::selectLive(TNodeViewKind kind, TProject &project)
 
 void TMDI_Jadro::refreshProjectVersions(TProject &project)
 {
+    // The kernel's version is read from the new file even when it carries
+    // the time of the old one.
+    project.Jadro().SetVersionText(QString());
     const std::pair<TNodeViewKind, TProjectNode *> parts[] = {
         {TNodeViewKind::Jadro, &project.Jadro()}, {TNodeViewKind::Cfg, &project.Cfg()},
         {TNodeViewKind::GSM, &project.GSM()},     {TNodeViewKind::PLC, &project.PLC()},

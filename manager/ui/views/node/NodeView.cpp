@@ -181,6 +181,8 @@ TNodeView::TNodeView(ZamborSession &session, INodeViewHost &host, TNodeViewKind 
         addButton(a);
     buttons->addStretch(1);
     ButtonOf(Zapsat)->setObjectName(QStringLiteral("Zapsat_Butt"));
+    // The kernel view has no edit action.
+    ButtonOf(Editovat)->setVisible(kind_ != TNodeViewKind::Jadro);
     upperLayout->addWidget(ButtonPanel);
 
     Archive_PopupMenu = new QMenu(this);

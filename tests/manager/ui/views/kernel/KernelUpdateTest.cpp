@@ -272,15 +272,19 @@ TEST_F(KernelUpdate, AProjectWithoutAKernelIsOfferedEveryKernel)
 
 TEST_F(KernelUpdate, QOX01AndMobr3)
 {
-    // A QOX01 kernel is copied without any configuration question.
+    // A QOX01 kernel is copied without any configuration question; the new
+    // version shows also when the old file had the same time.
+    SetTime(dir.programFile("P/Q/Jadro/Jadro.S19"), carriedTime);
     TProject *q = Group()->GetProject(2);
     Select(PartNode(q, "Jádro"));
     ASSERT_EQ(jadro->Project(), q);
+    ASSERT_EQ(jadro->SelectedRowText(1), "1.07");
     Answer("Opravdu si přejete aktualizovat", CzMrYes);
     Update();
     EXPECT_EQ(offered, (QStringList{"1.07", "1.10"}));
     EXPECT_FALSE(changeLog);
     EXPECT_EQ(Bytes(dir.programFile("P/Q/Jadro/Jadro.S19")), Bytes(dir.programFile("Data/QOX01/Jadro_1_10.S19")));
+    EXPECT_EQ(jadro->SelectedRowText(1), "1.10");
     EXPECT_TRUE(cfgCalls.isEmpty());
     EXPECT_EQ(boxes.filter("inovována").size(), 0);
 
