@@ -370,15 +370,21 @@ void TMDI_ProjectInfo::syncNodeViews()
             v->SelectArchiveRow(ArchiveCurrentName);
             continue;
         }
-        QStringList values;
+        // The newest of the part's archives (its live row is none) with
+        // the row's version or file date.
+        QStringList values, keys;
         for (int row = 0; row < v->ArchiveList->rowCount(); ++row) {
-            const QStandardItem *item = v->ArchiveList->item(row, 1);
-            values << (item ? item->text() : QString());
+            const QStandardItem *first = v->ArchiveList->item(row, 0);
+            const QStandardItem *value = v->ArchiveList->item(row, 1);
+            const QString key = first ? first->data(ArchiveKeyRole).toString() : QString();
+            if (key.isEmpty() || key == ArchiveCurrentName)
+                continue;
+            keys << key;
+            values << (value ? value->text() : QString());
         }
-        const int row = MatchingArchiveRow(values, SelectedColumnText(node->Caption()));
-        if (row >= 0)
-            if (const QStandardItem *item = v->ArchiveList->item(row, 0))
-                v->SelectArchiveRow(item->data(ArchiveKeyRole).toString());
+        const int match = MatchingArchiveRow(values, SelectedColumnText(node->Caption()));
+        if (match >= 0)
+            v->SelectArchiveRow(keys[match]);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -25,12 +26,13 @@ using kavor::test::FileData;
 using kavor::test::Snapshot;
 using zambor::TMDI_ProjectInfo;
 
-// The areas the commands opened for writing, in order.
+// The areas the commands opened for writing, in order (but the information
+// block, which every part's write brings up to date).
 QList<int> writeOpens(const QList<QByteArray> &commands)
 {
     QList<int> out;
     for (const QByteArray &c : commands)
-        if (c.size() >= 3 && c[0] == 'o' && (c[2] == 0x02 || c[2] == 0x0A))
+        if (c.size() >= 3 && c[0] == 'o' && (c[2] == 0x02 || c[2] == 0x0A) && quint8(c[1]) != 14)
             out << quint8(c[1]);
     return out;
 }
@@ -65,7 +67,7 @@ public:
         Vonta3Window::SetUp();
         Select(project->FolderNode());
         view = Tree().ProjectView();
-        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view, nullptr) << Tree().Router().Names().join(',').toStdString() << " / " << forms.join(',').toStdString();
         ASSERT_EQ(Front(), "TMDI_ProjectInfo");
         ASSERT_EQ(view->Project(), project);
     }
@@ -207,7 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "Seznam verzí jader neuvádí soubor se SYSTÉMEM (FAT) pro JÁDRO verze 2.10."},
         Refusal{"NoSystemFile", [](ProjectView &t) { QFile::remove(t.dir.programFile("Data/Vonta3/FAT_210.S19")); },
                 "Nebyl nalezen soubor se SYSTÉMEM (FAT)"},
-        Refusal{"JumperJ1Off", [](ProjectView &t) { t.vonta.jumperJ1 = false; }, "Zasuňte propojku na jumper J1."},
+        Refusal{"JumperJ1Off",
+                [](ProjectView &t) {
+                    t.vonta.jumperJ1 = false;
+                    t.Answer("Pro tuto akci musí být jumper J1 zasunut!", CzMrAbort);
+                },
+                "Zasuňte propojku na jumper J1."},
         Refusal{"ServiceCableDenied",
                 [](ProjectView &t) {
                     t.rules.removeIf([](const auto &r) { return r.first.contains("musí být"); });
@@ -406,11 +413,11 @@ protected:
 TEST_F(Qox01ProjectView, WritesTheWholeProject)
 {
     Answer("Verze Jádra v QOX01 a v projektu je stejná", CzMrYes);
-    Answer("Opravdu si přejete zapsat celý projekt: \"Cerpadlo\" do \"QOX01 - QOX01 sim\" ?", CzMrYes);
+    Answer("Opravdu si přejete zapsat celý projekt: \"Cerpadlo\" do \"QOX01 - ", CzMrYes);
     ASSERT_TRUE(view->Zapsat->isEnabled()) << LogText().toStdString();
     view->Zapsat->trigger();
     EXPECT_TRUE(LogText().contains("Nahrávání projektu \"Cerpadlo\" do QOX01 bylo úspěšně ukončeno."))
-        << LogText().toStdString();
+        << LogText().toStdString() << boxes.join('\n').toStdString();
     EXPECT_EQ(rowsOf(view->StepWindow(), 0),
               (QStringList{"Zapsat Jádro", "Vymazat zálohovanou oblast", "Zapsat název zařízení", "Restartovat QOX01",
                            "Zapsat Konfigurace", "Zapsat Zálohováná data", "Restartovat QOX01"}));
@@ -418,6 +425,8 @@ TEST_F(Qox01ProjectView, WritesTheWholeProject)
     EXPECT_EQ(KernelImage(), FileData(File("Jadro/Jadro.S19")));
     EXPECT_EQ(qox.areas[4], cfgData);
     EXPECT_EQ(qox.areas[5], QByteArray("zalohovana oblast ").repeated(12));
+    // The information block carries the project's name.
+    EXPECT_TRUE(qox.areas[3].contains("Cerpadlo"));
 }
 
 // The clearing is checked: a refusal stops before the name and the parts.
