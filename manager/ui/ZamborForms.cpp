@@ -5,6 +5,7 @@
 #include "manager/ui/dialogs/db/CollectionsDlg.h"
 #include "manager/ui/dialogs/project/Dlg_SelectTasksForWriteReadProject.h"
 #include "manager/ui/dialogs/project/Dlg_WritingReadingProject.h"
+#include "manager/ui/dialogs/qox01/Dlg_QOX01_EditCfg.h"
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/views/bckdata/MDI_BckData.h"
@@ -72,6 +73,9 @@ bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session,
         if (!jadro)
             return false;
         jadro->SetUpdateKernelDialog(new TDlg_UpdateKernel(&hlavni));
+    } else if (name == QLatin1String("TDlg_QOX01_EditCfg")) {
+        // The configuration view finds the form among the main window's children.
+        new TDlg_QOX01_EditCfg(&hlavni);
     } else if (name == QLatin1String("TDlg_EditComment"))
         tree.SetCommentDialog(new TDlg_EditComment(&hlavni));
     else

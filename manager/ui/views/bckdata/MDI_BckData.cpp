@@ -63,6 +63,8 @@ TMDI_BckData::TMDI_BckData(ZamborSession &session, INodeViewHost &host, QWidget 
     Content_LV->setContextMenuPolicy(Qt::CustomContextMenu);
     Content_LV->header()->setSectionsClickable(false);
     Content_LV->header()->resizeSection(0, 280);
+    // A few areas are seen without scrolling.
+    Content_LV->setMinimumHeight(Content_LV->header()->sizeHint().height() + 5 * Content_LV->fontMetrics().height() + 8);
     box->addWidget(Content_LV);
     auto *upper = static_cast<QBoxLayout *>(GroupBox1->parentWidget()->layout());
     upper->insertWidget(upper->indexOf(GroupBox1) + 1, ContentBox, 1);
@@ -118,10 +120,12 @@ void TMDI_BckData::RebuildContent()
         // A .BDT that cannot be written keeps its keys; the list is shown all the same.
         for (const QString &key : content.keysToDelete)
             bdt.DeleteKey(kFiles, key);
+        // Told once the list is shown: the list is built while the tree
+        // changes its selection, where no box may let the loop run.
         for (const QString &problem : content.problems)
             if (!reported_.contains(problem)) {
                 reported_.insert(problem);
-                error(problem);
+                QMetaObject::invokeMethod(this, [this, problem] { error(problem); }, Qt::QueuedConnection);
             }
         for (const TBdtRow &row : content.rows) {
             auto *name = new QStandardItem(row.caption);

@@ -11,6 +11,7 @@
 #include "manager/ui/dialogs/db/ListFrames.h"
 #include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
+#include "shared/widgets/FlowLayout.h"
 #include "shared/util/Facts.h"
 
 #include <QAction>
@@ -175,11 +176,11 @@ TNodeView::TNodeView(ZamborSession &session, INodeViewHost &host, TNodeViewKind 
 
     ButtonPanel = new QWidget(upper);
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
-    auto *buttons = new QHBoxLayout(ButtonPanel);
+    // The buttons wrap into a second row rather than lose their texts.
+    auto *buttons = new TFlowLayout(ButtonPanel, 2);
     buttons->setContentsMargins(0, 0, 0, 0);
     for (QAction *a : {Zapsat, Vycist, Vymazat, Editovat, MakeArchive, EditComment, DeleteArchive})
         addButton(a);
-    buttons->addStretch(1);
     ButtonOf(Zapsat)->setObjectName(QStringLiteral("Zapsat_Butt"));
     // The kernel view has no edit action.
     ButtonOf(Editovat)->setVisible(kind_ != TNodeViewKind::Jadro);
@@ -232,8 +233,7 @@ QToolButton *TNodeView::addButton(QAction *action, int index)
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setObjectName(action->objectName() + QStringLiteral("_Butt"));
-    auto *row = static_cast<QHBoxLayout *>(ButtonPanel->layout());
-    row->insertWidget(index < 0 ? row->count() : index, b);
+    static_cast<TFlowLayout *>(ButtonPanel->layout())->insertWidget(index, b);
     if (index < 0)
         buttons_.append(b);
     else

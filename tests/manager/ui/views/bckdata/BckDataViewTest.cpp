@@ -8,9 +8,11 @@
 #include "outside/editors/ByteEditor.h"
 #include "platform/text/Cp1250.h"
 #include "tests/manager/ui/views/node/Vonta3Window.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ModalAnswer.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -85,8 +87,12 @@ TEST_F(BckDataView, TheContentOfTheBdt)
     EXPECT_EQ(Rows(), (QStringList{"13 Uživatelská data [x]", "20 Neznámá... [x]"}));
     const TIniFile bdt(Bdt());
     EXPECT_EQ(bdt.ReadSection("Files"), (QStringList{"13", "20", "abc", "12", "14"}));
-    EXPECT_EQ(boxes.filter("položka se nezobrazí").size(), 3) << boxes.join('\n').toStdString();
+    // The boxes come after the list is built, not inside the selection's handler.
+    EXPECT_TRUE(boxes.filter("položka se nezobrazí").isEmpty());
+    EXPECT_TRUE(Eventually([&] { return boxes.filter("položka se nezobrazí").size() == 3; }))
+        << boxes.join('\n').toStdString();
     view->Archive_LVSelectItem();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(boxes.filter("položka se nezobrazí").size(), 3);
 }
 

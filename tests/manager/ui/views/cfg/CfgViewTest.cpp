@@ -10,6 +10,7 @@
 #include "outside/editors/ByteEditor.h"
 #include "platform/commatext/CommaText.h"
 #include "tests/manager/ui/views/node/Vonta3Window.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ModalAnswer.h"
 
 #include <QAction>
@@ -55,6 +56,11 @@ TEST_F(CfgView, AFittingConfigurationIsWritten)
     EXPECT_EQ(Vonta3InfoBlock::ReadText(vonta.InfoBlock(), 103, 21), fileDate);
     ASSERT_NE(s->session->Devices().Vonta3().TempProject(), nullptr);
     EXPECT_TRUE(s->session->Devices().Vonta3().TempProject()->HasGsmNode());
+    // The device's configuration enables GSM now: its GSM status is asked
+    // for too, time after time, and the device stays connected.
+    EXPECT_TRUE(Eventually([&] { return vonta.Commands().count(QByteArray("\\")) >= 5; }));
+    EXPECT_TRUE(s->session->Devices().Vonta3().IsPresent());
+    EXPECT_FALSE(LogText().contains("bylo ztraceno spojení")) << LogText().toStdString();
     const QStringList asked = boxes.filter("Opravdu si přejete zapsat");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains("Zapisovaná verze z projektu: \"Kotelna\":\r\n    " + fileDate + ", "))

@@ -70,7 +70,7 @@ protected:
 TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
 {
     EXPECT_EQ(forms, (QStringList{"TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM", "TMDI_BckData",
-                                  "TMDI_ProjectGroupInfo", "TDlg_UpdateKernel", "TDlg_EditComment"}));
+                                  "TMDI_ProjectGroupInfo", "TDlg_UpdateKernel", "TDlg_EditComment", "TDlg_QOX01_EditCfg"}));
     QMdiSubWindow *sub = Tree().Router().SubWindow("TMDI_PLC");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->widget(), Plc());

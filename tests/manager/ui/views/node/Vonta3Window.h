@@ -26,7 +26,7 @@ protected:
                       "[2.00]\r\nCFG_StructVersion=1\r\nCFG_DataVersion=1\r\nGSM_StructVersion=1\r\nGSM_DataVersion=1\r\n"
                       "DebuggingIsSupported=1\r\nBDT_13=_13.S19,\"Uživatelská data\"\r\n"
                       "[2.10]\r\nCFG_StructVersion=1\r\nCFG_DataVersion=2\r\nGSM_StructVersion=1\r\nGSM_DataVersion=2\r\n"
-                      "DebuggingIsSupported=1\r\nBDT_13=_13.S19,\"Uživatelská data\"\r\n"
+                      "DebuggingIsSupported=1\r\nGSMInfoSupported=1\r\nBDT_13=_13.S19,\"Uživatelská data\"\r\n"
                       "BDT_16=\"_16.S19,Hodnoty,16\"\r\nBDT_20=\"_20.S19,Archiv\"\r\n"
                       "[2.20]\r\nCFG_StructVersion=2\r\nCFG_DataVersion=1\r\nGSM_StructVersion=2\r\nGSM_DataVersion=1\r\n")));
         // The GSM template of the kernel 2.10's GSM format.
