@@ -99,27 +99,10 @@ TMDI_ProjectInfo::TMDI_ProjectInfo(ZamborSession &session, INodeViewHost &host, 
     auto *top = new QVBoxLayout(this);
     top->setContentsMargins(4, 4, 4, 4);
 
-    auto *panel1 = new QFrame(this);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    panel1->setStyleSheet(QStringLiteral("#Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                         "stop:0 #1c3f7a, stop:1 #8aa8d8); } #Panel1 QLabel { color: white; }"));
-    auto *panel = new QHBoxLayout(panel1);
-    panel->setContentsMargins(6, 4, 6, 4);
-    panel->addWidget(new QLabel(QStringLiteral("Umístění souboru:"), panel1));
-    FileName = new QLabel(panel1);
-    FileName->setObjectName(QStringLiteral("FileName"));
-    FileName->setTextFormat(Qt::PlainText);
-    QFont bold = FileName->font();
-    bold.setBold(true);
-    FileName->setFont(bold);
-    panel->addWidget(FileName);
-    panel->addStretch(1);
-    top->addWidget(panel1);
-
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->hide();
+    QFrame *fileBar = MakeFileBar(this, &FileName);
+    static_cast<QHBoxLayout *>(fileBar->layout())->addStretch(1);
+    top->addWidget(fileBar);
+    Label1 = MakeHeading(this);
     top->addWidget(Label1);
 
     ActionList1 = new QObject(this);
@@ -147,18 +130,7 @@ TMDI_ProjectInfo::TMDI_ProjectInfo(ZamborSession &session, INodeViewHost &host, 
     auto *upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     ArchiveList = new QStandardItemModel(this);
-    Archive_LV = new QTreeView(upper);
-    Archive_LV->setObjectName(QStringLiteral("Archive_LV"));
-    Archive_LV->setModel(ArchiveList);
-    Archive_LV->setRootIsDecorated(false);
-    Archive_LV->setItemsExpandable(false);
-    Archive_LV->setUniformRowHeights(true);
-    Archive_LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Archive_LV->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Archive_LV->setSelectionMode(QAbstractItemView::SingleSelection);
-    Archive_LV->setContextMenuPolicy(Qt::CustomContextMenu);
-    Archive_LV->header()->setSectionsClickable(false);
-    Archive_LV->header()->setStretchLastSection(true);
+    Archive_LV = MakeArchiveList(upper, ArchiveList);
     upperLayout->addWidget(Archive_LV, 1);
     connect(Archive_LV->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Archive_LVSelectItem(); });
