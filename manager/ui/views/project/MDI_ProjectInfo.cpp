@@ -193,6 +193,12 @@ TMDI_ProjectInfo::TMDI_ProjectInfo(ZamborSession &session, INodeViewHost &host, 
     split->setStretchFactor(1, 2);
     top->addWidget(split, 1);
 
+    // The step window stays a moment after the last step; a sequence
+    // started meanwhile keeps it.
+    hideSteps_ = new QTimer(this);
+    hideSteps_->setSingleShot(true);
+    hideSteps_->setInterval(500);
+    connect(hideSteps_, &QTimer::timeout, this, [this] { StepWindow()->hide(); });
     applyActions();
 }
 
@@ -535,6 +541,7 @@ void TMDI_ProjectInfo::SetStepState(int state, int row) { StepWindow()->SetStepS
 
 void TMDI_ProjectInfo::showSteps(const QString &caption, const QStringList &rows)
 {
+    hideSteps_->stop();
     TDlg_WritingReadingProject *steps = StepWindow();
     steps->setWindowTitle(caption);
     steps->SetRows(rows);
@@ -548,7 +555,7 @@ void TMDI_ProjectInfo::finishSteps()
     TDlg_WritingReadingProject *steps = StepWindow();
     steps->TimShowTimeTimer();
     steps->ListView->viewport()->update();
-    QTimer::singleShot(500, steps, [steps] { steps->hide(); });
+    hideSteps_->start();
 }
 
 void TMDI_ProjectInfo::AbortProjectWrite()

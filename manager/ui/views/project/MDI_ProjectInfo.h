@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QStandardItemModel;
 class QTabWidget;
+class QTimer;
 class QTreeView;
 class TDlg_CollectionsDB;
 class TDlg_SelectTasksForWriteReadProject;
@@ -144,6 +145,7 @@ private:
     QPointer<TDlg_WritingReadingProject> steps_;
     QPointer<TDlg_SelectTasksForWriteReadProject> tasks_;
     TProjectStepRunner runner_;
+    QTimer *hideSteps_;
 };
 
 } // namespace zambor
