@@ -185,8 +185,9 @@ TEST(TabText, JoinsWithTabsAndQuotesWhatNeedsIt)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(platform::JoinDelimitedText(c.items, u'\t'), c.text) << show(c.items.join('|'));
-        if (!c.items.contains(QString()))
+        if (!c.items.contains(QString())) {
             EXPECT_EQ(platform::SplitDelimitedText(c.text, u'\t'), c.items);
+        }
     }
 }
 
