@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace norvik {
 
@@ -146,6 +148,8 @@ void TEmiStringGrid::SetColCount(int cols)
 
 void TEmiStringGrid::SetRowCount(int rows)
 {
+    if (source_)
+        return;
     resizeCells(cols_, rows);
     applyTitles();
     model_->Reset();
@@ -167,13 +171,53 @@ void TEmiStringGrid::SetFixedCols(int cols)
 
 QString TEmiStringGrid::Cells(int col, int row) const
 {
+    if (source_ && row >= fixedRows_) {
+        if (row >= RowCount() || col < 0 || col >= cols_)
+            return {};
+        return source_->Cell(col, row);
+    }
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
         return {};
     return cells_[size_t(row)][col];
 }
 
+void TEmiStringGrid::SetCellSource(const IGridCells *source)
+{
+    source_ = source;
+    if (source_)
+        resizeCells(cols_, fixedRows_);
+    model_->Reset();
+}
+
+void TEmiStringGrid::SourceReset() { model_->Reset(); }
+
+void TEmiStringGrid::SourceRowsChanged(int firstRow, int lastRow)
+{
+    const int first = std::max(firstRow, fixedRows_) - fixedRows_;
+    const int last = std::min(lastRow, RowCount() - 1) - fixedRows_;
+    if (first > last || cols_ <= fixedCols_)
+        return;
+    emit model_->dataChanged(model_->index(first, 0), model_->index(last, cols_ - fixedCols_ - 1), {Qt::DisplayRole});
+}
+
+int TEmiStringGrid::TopRow() const
+{
+    const int r = rowAt(0);
+    return (r < 0 ? 0 : r) + fixedRows_;
+}
+
+void TEmiStringGrid::SetTopRow(int row) { verticalScrollBar()->setValue(std::max(0, row - fixedRows_)); }
+
+int TEmiStringGrid::VisibleRowCount() const
+{
+    const int h = verticalHeader()->defaultSectionSize();
+    return h > 0 ? std::max(1, viewport()->height() / h) : 1;
+}
+
 void TEmiStringGrid::SetCells(int col, int row, const QString &text)
 {
+    if (source_ && row >= fixedRows_)
+        return;
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_ || cells_[size_t(row)][col] == text)
         return;
     cells_[size_t(row)][col] = text;
