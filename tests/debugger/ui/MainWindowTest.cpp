@@ -12,6 +12,7 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -80,11 +81,23 @@ protected:
             out.append(l.mid(15));
         return out;
     }
+    // The fixture listing with its symbol and array tables as <name>.*.
+    void CopyListing(const QString &name)
+    {
+        for (const char *ext : {".LST.DBG", ".MAP", ".MEM"}) {
+            QFile f(QStringLiteral(KAVOR_SOURCE_ROOT_DIR "/tests/debugger/listing/fixtures/Kotelna") + ext);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            dir.writeFile(name + ext, f.readAll());
+        }
+    }
     void InitVonta3(const QByteArray &project = "Kotelna")
     {
+        CopyListing("PLC");
         Send("send 2 -1");
         Send("send 0 " + dir.programFile("PLC.LST.DBG").toUtf8() + ",-1,0," + project);
-        ASSERT_TRUE(Eventually([&] { return W().windowTitle() == "Ladění PLC - " + project; }));
+        // A maximised listing window adds its own caption in brackets.
+        ASSERT_TRUE(Eventually([&] { return W().windowTitle() == "Ladění PLC - " + project + " - [Ladící okno č. 1]"; }))
+            << W().windowTitle().toStdString();
     }
 
     kavor::test::TempProgramDir dir;
@@ -120,8 +133,8 @@ TEST_F(MainWindow, StartsInTheFormsOrderAndShowsItsState)
 {
     StartZambor();
     ASSERT_TRUE(StartNorvik());
-    EXPECT_EQ(forms->Created(),
-              QStringList({"THlavni", "TDlg_About", "TDlg_DeviceIsNotConnected", "TDlg_Changes"}));
+    EXPECT_EQ(forms->Created(), QStringList({"THlavni", "TFrm_ViewLst", "TDlg_About", "TDlg_DeviceIsNotConnected",
+                                             "TDlg_Changes", "TDlg_Find", "TFrm_Breakpoints"}));
     EXPECT_EQ(W().windowTitle(), "Ladění PLC");
     EXPECT_EQ(W().StatusPanel0->text(), "Není spojení se zařízením (režim offline)");
     EXPECT_TRUE(W().HelpFile().endsWith("/Help/Norvik.chm"));
