@@ -277,7 +277,10 @@ void TFrm_ViewLst::ShowProgramCounter(const QString &pcText)
             show = false;
         }
     }
-    stepOver_ = false;
+    // A status that still shows the PC from before the step leaves the step
+    // to come.
+    if (pcText != lastPc_ || pcText.isEmpty())
+        stepOver_ = false;
     if (!pcText.isEmpty() && pcText.toInt() == debug_.RunToTarget())
         debug_.SetRunToTarget(-1);
     if (!show)

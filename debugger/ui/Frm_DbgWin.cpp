@@ -593,8 +593,8 @@ TMdiChildLayout TFrm_DbgWin::Layout() const
     l.module = SelectedModule();
     const QWidget *frame = parentWidget() ? parentWidget() : this;
     l.state = frame->isMaximized() ? 2 : frame->isMinimized() ? 1 : 0;
-    const QRect g = frame->isMaximized() || frame->isMinimized() ? frame->normalGeometry() : frame->geometry();
-    const QRect bounds = g.isValid() ? g : frame->geometry();
+    const bool normal = !frame->isMaximized() && !frame->isMinimized();
+    const QRect bounds = normal || !normalBounds_.isValid() ? frame->geometry() : normalBounds_;
     l.left = bounds.x();
     l.top = bounds.y();
     l.height = bounds.height();
@@ -878,6 +878,13 @@ void TFrm_DbgWin::showHint(TEmiStringGrid *grid, const QPoint &pos, const QPoint
 
 bool TFrm_DbgWin::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget()) {
+        const QWidget *frame = parentWidget();
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !frame->isMaximized() &&
+            !frame->isMinimized())
+            normalBounds_ = frame->geometry();
+        return false;
+    }
     TEmiStringGrid *grid = watched == CodeView->viewport() || watched == CodeView ? CodeView
                          : watched == VarView->viewport() || watched == VarView ? VarView
                                                                                  : nullptr;

@@ -134,6 +134,7 @@ private:
     bool closed_ = false;
     bool syncing_ = false;
     QPoint popupPoint_;
+    QRect normalBounds_; // of the frame, while neither maximised nor minimised
 };
 
 } // namespace norvik

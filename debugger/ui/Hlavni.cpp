@@ -671,6 +671,7 @@ TFrm_DbgWin *THlavni::createWindow(int slot)
     QMdiSubWindow *sub = MdiArea->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
     sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    sub->installEventFilter(w); // the window keeps its frame's normal bounds
     sub->resize(700, 450);
     connect(w, &TFrm_DbgWin::Activated, this, [this](TFrm_DbgWin *window) {
         if (find_ && window == ActiveListingWindow())
