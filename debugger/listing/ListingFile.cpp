@@ -6,7 +6,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
-#include <deque>
+#include <vector>
 
 namespace norvik {
 
@@ -27,6 +27,21 @@ QStringList ListingCodeTitles()
 {
     return {QString(), QStringLiteral("Návěští"), QStringLiteral("Instrukce"), QStringLiteral("Parametr1"),
             QStringLiteral("Parametr2"), QStringLiteral("Parametr3"), QStringLiteral("Komentář")};
+}
+
+QStringView TListing::Code(int row, int col) const
+{
+    const TListingRow &r = rows[size_t(row)];
+    if (col == 0)
+        return r.HasInstruction() ? QStringView(u"o") : QStringView();
+    return Text(r.code[size_t(col)]);
+}
+
+TTextSpan TListing::Put(QStringView t)
+{
+    const TTextSpan span{qint32(text.size()), qint32(t.size())};
+    text += t;
+    return span;
 }
 
 namespace {
@@ -56,17 +71,48 @@ public:
     // The fields joined again with tabs (quoted where they need it).
     QString joined() const
     {
-        QStringList items;
-        items.reserve(fields_.size());
-        for (QStringView f : fields_)
-            items.append(f.toString());
-        return platform::JoinDelimitedText(items, u'\t');
+        qsizetype length = fields_.size();
+        bool plain = true;
+        for (QStringView f : fields_) {
+            length += f.size();
+            for (QChar c : f)
+                plain &= c.unicode() > u' ' && c != u'"';
+        }
+        if (!plain) {
+            QStringList items;
+            items.reserve(fields_.size());
+            for (QStringView f : fields_)
+                items.append(f.toString());
+            return platform::JoinDelimitedText(items, u'\t');
+        }
+        QString out;
+        out.reserve(length);
+        for (qsizetype i = 0; i < fields_.size(); ++i) {
+            if (i)
+                out += u'\t';
+            out += fields_[i];
+        }
+        return out;
     }
 
 private:
     QVarLengthArray<QStringView, 24> fields_;
-    std::deque<QString> owned_; // stable addresses for the views
+    // The unquoted copies; moving a QString keeps its characters where they
+    // are, so the views stay valid when the vector grows.
+    std::vector<QString> owned_;
 };
+
+// Appends a number in decimal (without leading zeros).
+void appendNumber(QString &out, int value)
+{
+    QChar digits[12];
+    int n = 12;
+    do {
+        digits[--n] = QChar(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    out.append(digits + n, 12 - n);
+}
 
 struct TLineError {
     QString text;
@@ -77,8 +123,12 @@ public:
     explicit TReader(const QList<QStringView> &lines) : lines_(lines)
     {
         listing_.rows.resize(size_t(lines.size()) + 1);
+        qsizetype length = 0;
+        for (QStringView l : lines)
+            length += l.size();
+        listing_.text.reserve(length + length / 4);
         for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines[i].contains(IncludeEnd))
+            if (lines[i].contains(u'#') && lines[i].contains(IncludeEnd))
                 includeEndLines_.append(int(i));
     }
 
@@ -89,11 +139,13 @@ public:
             if (inMacro_)
                 row.marker = TMacroMarker::Macro;
             const int image = listing_.imageWords;
+            const qsizetype text = listing_.text.size();
             QString error = parse(int(i), row);
             if (!error.isEmpty()) {
                 // The line counts for nothing.
                 row = TListingRow();
                 listing_.imageWords = image;
+                listing_.text.truncate(text);
                 listing_.errorLine = int(i) + 1;
                 listing_.errorText = error;
                 break;
@@ -112,7 +164,7 @@ private:
         if (first >= u'0' && first <= u'9') {
             if (f.size() > 2)
                 return instruction(f, row);
-            row.code[1] = f.joined();
+            row.code[1] = put(f.joined());
             return {};
         }
         if (first == u';') {
@@ -123,13 +175,39 @@ private:
             const QString text = f.joined();
             const qsizetype semicolon = text.indexOf(u';');
             if (semicolon < 0) {
-                row.code[1] = text;
+                row.code[1] = put(text);
             } else {
-                row.code[1] = text.left(semicolon);
-                row.code[6] = text.mid(semicolon).replace(u'\t', u' ');
+                row.code[1] = put(QStringView(text).left(semicolon));
+                row.code[6] = put(text.mid(semicolon).replace(u'\t', u' '));
             }
         }
         return {};
+    }
+
+    TTextSpan put(QStringView t) { return listing_.Put(t); }
+    TTextSpan key(QChar letter, int index, int bit = -1)
+    {
+        QString &t = listing_.text;
+        const qint32 offset = qint32(t.size());
+        t.append(letter);
+        appendNumber(t, index);
+        if (bit >= 0) {
+            t += u'.';
+            appendNumber(t, bit);
+        }
+        return {offset, qint32(t.size()) - offset};
+    }
+    TTextSpan withoutCommas(QStringView field)
+    {
+        QString &t = listing_.text;
+        const qint32 offset = qint32(t.size());
+        qsizetype comma;
+        while ((comma = field.indexOf(u',')) >= 0) {
+            t.append(field.left(comma));
+            field = field.mid(comma + 1);
+        }
+        t.append(field);
+        return {offset, qint32(t.size()) - offset};
     }
 
     // Grows the image for a word index that the row's value needs.
@@ -165,6 +243,8 @@ private:
             if (p - 1 >= letters.size())
                 return QStringLiteral("chybí typ parametru na pozici %1").arg(p);
             const QChar letter = letters[p - 1];
+            if (letter.isDigit())
+                return QStringLiteral("typ parametru \"%1\" není písmeno").arg(letter);
             if (!f.has(p + 3))
                 return missing(p + 3);
             const QStringView v = f[p + 3];
@@ -185,17 +265,18 @@ private:
                     if (!bit)
                         return QStringLiteral("bit \"%1\" není číslo 0 až 15").arg(second.toString());
                     if (shown)
-                        row.keys[size_t(column)] = u'B' + QString::number(index) + u'.' + QString::number(*bit);
+                        row.keys[size_t(column)] = key(u'B', index, *bit);
                 } else if (shown) {
-                    row.values[size_t(column)] = v.toString() + second.toString();
+                    row.values[size_t(column)] = put(v);
+                    row.values[size_t(column)].length += put(second).length;
                 }
                 p += 2;
             } else {
                 if (shown) {
                     if (letter == u'N')
-                        row.values[size_t(column)] = v.toString();
+                        row.values[size_t(column)] = put(v);
                     else
-                        row.keys[size_t(column)] = letter + QString::number(index);
+                        row.keys[size_t(column)] = key(letter, index);
                 }
                 p += 1;
             }
@@ -207,21 +288,25 @@ private:
                 return missing(i);
             // Code columns beyond the third parameter are not shown.
             if (2 + k <= 5)
-                row.code[size_t(2 + k)] = f[i].toString().remove(u',');
+                row.code[size_t(2 + k)] = withoutCommas(f[i]);
         }
-        row.code[0] = QStringLiteral("o");
         row.address = *address;
-        QString comment;
+        QString &t = listing_.text;
+        const qint32 offset = qint32(t.size());
         for (qsizetype i = s + n + 4; i < f.size(); ++i) {
-            comment += f[i];
-            comment += u' ';
+            t += f[i];
+            t += u' ';
         }
-        row.code[6] = comment;
+        row.code[6] = {offset, qint32(t.size()) - offset};
         return {};
     }
 
     void directive(int line, QString t, TListingRow &row)
     {
+        if (!t.contains(u'#')) {
+            row.code[6] = put(t);
+            return;
+        }
         if (t.contains(MacroBegin)) {
             t.remove(MacroBegin + u'"');
             t.remove(u'"');
@@ -248,7 +333,7 @@ private:
         }
         if (t.contains(IncludeEnd))
             t.remove(0, 1);
-        row.code[6] = t;
+        row.code[6] = put(t);
     }
 
     // The first later line that ends this include; its lines become a

@@ -29,14 +29,23 @@ enum class TMacroMarker : quint8 { None, MacroBegin, Macro };
 // The markers' texts as the code data keeps them.
 QString MacroMarkerText(TMacroMarker marker);
 
+// A text of the listing: where it stands in the listing's one text buffer.
+struct TTextSpan {
+    qint32 offset = 0;
+    qint32 length = 0;
+};
+
+// One row. Its texts live in the listing's buffer (one allocation for all
+// of them, however long the listing); TListing reads them.
 struct TListingRow {
-    // 0 "o" on an instruction row; 1 label; 2 instruction; 3-5 parameters; 6 comment.
-    std::array<QString, 7> code;
+    // 1 label; 2 instruction; 3-5 parameters; 6 comment (column 0 shows "o"
+    // on an instruction row).
+    std::array<TTextSpan, 7> code;
     // Shown values of parameters 1-3 that the line gives as they stand
     // (constants and literal numbers).
-    std::array<QString, 3> values;
+    std::array<TTextSpan, 3> values;
     // Variable keys of parameters 1-3 (empty where a parameter is none).
-    std::array<QString, 3> keys;
+    std::array<TTextSpan, 3> keys;
     int address = -1; // -1: no instruction
     TMacroMarker marker = TMacroMarker::None;
 
@@ -60,7 +69,17 @@ struct TListing {
     int errorLine = 0;
     QString errorText;
 
+    // Every row's texts, one after the other.
+    QString text;
+
     int RowCount() const { return int(rows.size()) - 1; }
+    QStringView Text(TTextSpan span) const { return QStringView(text).mid(span.offset, span.length); }
+    // Code column 0 .. 6, value and key 0 .. 2 of a row 1 .. RowCount().
+    QStringView Code(int row, int col) const;
+    QStringView Value(int row, int i) const { return Text(rows[size_t(row)].values[size_t(i)]); }
+    QStringView Key(int row, int i) const { return Text(rows[size_t(row)].keys[size_t(i)]); }
+    // Adds a text to the buffer.
+    TTextSpan Put(QStringView t);
 };
 
 TListing ReadListing(const QList<QStringView> &lines);

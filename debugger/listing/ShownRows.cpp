@@ -17,18 +17,18 @@ TShownRows BuildShownRows(const TListing &listing, int first, int last, bool sho
             continue;
         const int index = int(shown.rows.size());
         shown.rows.push_back(i);
-        if (!row.code[1].isEmpty())
-            shown.labels.append({row.code[1], index + 1});
-        const QString &comment = row.code[6];
+        if (const QStringView label = listing.Code(i, 1); !label.isEmpty())
+            shown.labels.append({label.toString(), index + 1});
+        const QStringView comment = listing.Code(i, 6);
         const qsizetype at = showIncs ? -1 : comment.indexOf(begin);
         if (at < 0)
             continue;
         const qsizetype name = comment.indexOf(QStringLiteral("BEGIN ")) + 6;
-        const QString include = comment.mid(name);
+        const QString include = comment.mid(name).toString();
         shown.comments.insert(index, QStringLiteral("#Include \"%1\"").arg(include));
         const QString closing = end + include;
         int j = i + 1;
-        while (j <= last && !listing.rows[size_t(j)].code[6].contains(closing))
+        while (j <= last && !listing.Code(j, 6).contains(closing))
             ++j;
         i = j; // the end row; the loop goes on after it
     }

@@ -11,17 +11,21 @@ QList<QStringView> SplitTextLines(QStringView text)
     QList<QStringView> lines;
     const qsizetype n = text.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    while (start < n) {
+        qsizetype lf = text.indexOf(u'\n', start);
+        if (lf < 0)
+            lf = n;
+        // A lone CR inside the line ends a line too.
+        for (qsizetype cr; (cr = text.mid(start, lf - start).indexOf(u'\r')) >= 0 && start + cr < lf - 1;) {
+            lines.append(text.mid(start, cr));
+            start += cr + 1;
+        }
+        qsizetype end = lf;
+        if (end > start && text[end - 1] == u'\r')
+            --end;
+        lines.append(text.mid(start, end - start));
+        start = lf + 1;
     }
-    if (start < n)
-        lines.append(text.mid(start));
     return lines;
 }
 

@@ -106,11 +106,31 @@ void TEmiStringGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     const int row = grid_->GridRow(index);
     const TCellLook look = grid_->CellLook(col, row, state);
     painter->save();
-    painter->fillRect(option.rect, look.brush);
+    QRect cell = option.rect;
+    if (grid_->CellLines()) {
+        // The lines at the right and the bottom, as the grid would draw them.
+        const QColor line = grid_->LineColor();
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), line);
+        painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), line);
+        cell.adjust(0, 0, -1, -1);
+    }
+    painter->fillRect(cell, look.brush);
     painter->setFont(look.font.font);
     painter->setPen(look.font.color);
-    painter->drawText(option.rect.adjusted(2, 2, -2, -2), CellTextFlags(look.alignment, look.multiLine),
-                      grid_->Cells(col, row));
+    const QRect text = cell.adjusted(2, 2, -2, -2);
+    const QString t = grid_->Cells(col, row);
+    if (!t.isEmpty()) {
+        if (!look.multiLine && (look.alignment == caTopLeft || look.alignment == caMiddleLeft)) {
+            // The common cell: one line from the left, drawn without a layout.
+            const QFontMetrics fm(look.font.font);
+            const int y = look.alignment == caTopLeft ? text.top() + fm.ascent()
+                                                      : text.top() + (text.height() - fm.height()) / 2 + fm.ascent();
+            painter->setClipRect(text, Qt::IntersectClip);
+            painter->drawText(QPoint(text.left(), y), t);
+        } else {
+            painter->drawText(text, CellTextFlags(look.alignment, look.multiLine), t);
+        }
+    }
     painter->restore();
 }
 
@@ -290,6 +310,18 @@ void TEmiStringGrid::SetDefaultDrawing(bool on)
 }
 
 QColor TEmiStringGrid::GridColor() const { return palette().color(QPalette::Base); }
+
+void TEmiStringGrid::SetCellLines(bool on)
+{
+    cellLines_ = on;
+    setShowGrid(!on);
+    viewport()->update();
+}
+
+QColor TEmiStringGrid::LineColor() const
+{
+    return QColor::fromRgba(quint32(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
+}
 
 TCellLook TEmiStringGrid::CellLook(int col, int row, TGridDrawState state) const
 {

@@ -160,6 +160,12 @@ public:
 
     TGetCellColor OnGetCellColor;
 
+    // The cells draw the grid's lines themselves (much cheaper for large
+    // grids than the view's own line drawing).
+    void SetCellLines(bool on);
+    bool CellLines() const { return cellLines_; }
+    QColor LineColor() const;
+
     // Once the form's properties are set: the titles go into their cells.
     void Loaded();
 
@@ -183,6 +189,7 @@ private:
     bool multiLine_ = false;
     bool defaultDrawing_ = true;
     const IGridCells *source_ = nullptr;
+    bool cellLines_ = false;
 };
 
 } // namespace norvik

@@ -36,6 +36,16 @@ const QColor clBlue(0, 0, 255), clRed(255, 0, 0), clLime(0, 255, 0), clAqua(0, 2
 
 bool isFoldedInclude(const QString &text) { return text.startsWith(u'#') && text.size() > 9 && text[9] == u'"'; }
 
+// The style's pictures, made once: every window has the same.
+QIcon standardIcon(const QStyle *style, QStyle::StandardPixmap which)
+{
+    static QHash<int, QIcon> icons;
+    auto it = icons.find(int(which));
+    if (it == icons.end())
+        it = icons.insert(int(which), style->standardIcon(which));
+    return *it;
+}
+
 } // namespace
 
 // The code grid's cells: the model's rows through the shown rows.
@@ -81,7 +91,7 @@ TFrm_DbgWin::TFrm_DbgWin(int slot, THlavni &main, TFrm_ViewLst &model, QWidget *
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(text);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(standardIcon(style(), icon));
         b->setAutoRaise(true);
         return b;
     };
@@ -124,6 +134,7 @@ TFrm_DbgWin::TFrm_DbgWin(int slot, THlavni &main, TFrm_ViewLst &model, QWidget *
         g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         g->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         g->setMouseTracking(true);
+        g->SetCellLines(true);
         g->viewport()->installEventFilter(this);
         g->installEventFilter(this);
         return g;
@@ -308,24 +319,24 @@ int TFrm_DbgWin::ModelRow(int gridRow) const
 
 QString TFrm_DbgWin::CodeText(int col, int row) const
 {
-    const TListingRow *r = rowAt(row);
-    if (!r || col < 0 || col >= CodeColumns)
+    const int m = ModelRow(row);
+    if (m == 0 || col < 0 || col >= CodeColumns)
         return {};
     if (col == 6) {
         const auto folded = shown_.comments.constFind(row - 1);
         if (folded != shown_.comments.constEnd())
             return *folded;
     }
-    return r->code[size_t(col)];
+    return model_.Listing().Code(m, col).toString();
 }
 
 QString TFrm_DbgWin::keyAt(int col, int row) const
 {
     const int c = col >= 3 && col <= 5 ? col - 3 : col; // a code column, or a value column
-    const TListingRow *r = rowAt(row);
-    if (!r || c < 0 || c > 2)
+    const int m = ModelRow(row);
+    if (m == 0 || c < 0 || c > 2)
         return {};
-    return r->keys[size_t(c)];
+    return model_.Listing().Key(m, c).toString();
 }
 
 std::optional<TRealLimits> TFrm_DbgWin::limitsAt(int col, int row) const
@@ -335,8 +346,8 @@ std::optional<TRealLimits> TFrm_DbgWin::limitsAt(int col, int row) const
 
 QString TFrm_DbgWin::ValueText(int col, int row) const
 {
-    const TListingRow *r = rowAt(row);
-    if (!r)
+    const int m = ModelRow(row);
+    if (m == 0)
         return {};
     if (col == 3) {
         const auto b = bookmarks_.constFind(row);
@@ -344,9 +355,10 @@ QString TFrm_DbgWin::ValueText(int col, int row) const
     }
     if (col < 0 || col > 2)
         return {};
-    if (r->keys[size_t(col)].isEmpty())
-        return r->values[size_t(col)];
-    const auto key = ParseVariableKey(r->keys[size_t(col)]);
+    const TListing &listing = model_.Listing();
+    if (listing.Key(m, col).isEmpty())
+        return listing.Value(m, col).toString();
+    const auto key = ParseVariableKey(listing.Key(m, col));
     if (!key)
         return {};
     std::optional<TRealLimits> limits;
@@ -622,9 +634,12 @@ void TFrm_DbgWin::RestoreLayout(const TMdiChildLayout &layout, bool maximise)
         if (const auto w = layout.columnWidths[size_t(c)]; w && *w > 0)
             CodeView->setColumnWidth(c, *w);
     const QSignalBlocker blockMacro(ShowMACRO_BUTT), blockIncs(ShowINCs_BUTT);
+    const bool folds = ShowINCs_BUTT->isChecked() != layout.showIncs || ShowMACRO_BUTT->isChecked() != layout.showMacro;
     ShowINCs_BUTT->setChecked(layout.showIncs);
     ShowMACRO_BUTT->setChecked(layout.showMacro);
-    IncludesChange();
+    // The rows were built with the module; again only for other folds.
+    if (folds)
+        IncludesChange();
     if (layout.row && *layout.row >= 1 && *layout.row < CodeView->RowCount())
         SetCurrentRow(*layout.row);
 }
@@ -650,12 +665,13 @@ void TFrm_DbgWin::GetVisibleVariables(std::set<int> &indexes)
         last = std::min(last, first + CodeView->VisibleRowCount());
     }
     const TMemoryImage &memory = model_.Debug().Memory();
+    const TListing &listing = model_.Listing();
     for (int row = first; row <= last; ++row) {
-        const TListingRow *r = rowAt(row);
-        if (!r)
+        const int m = ModelRow(row);
+        if (m == 0)
             continue;
-        for (const QString &key : r->keys)
-            if (!key.isEmpty())
+        for (int i = 0; i < 3; ++i)
+            if (const QStringView key = listing.Key(m, i); !key.isEmpty())
                 if (const auto k = ParseVariableKey(key))
                     VariableValueText(*k, memory, nullptr, &indexes);
     }

@@ -670,7 +670,8 @@ TFrm_DbgWin *THlavni::createWindow(int slot)
     auto *w = new TFrm_DbgWin(slot, *this, session_.ViewLst());
     QMdiSubWindow *sub = MdiArea->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    sub->setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    static const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    sub->setWindowIcon(icon);
     sub->installEventFilter(w); // the window keeps its frame's normal bounds
     sub->resize(700, 450);
     connect(w, &TFrm_DbgWin::Activated, this, [this](TFrm_DbgWin *window) {

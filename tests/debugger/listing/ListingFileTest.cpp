@@ -36,16 +36,19 @@ TListing ReadFixture(const char *name)
     return ReadListing(file.lines);
 }
 
-std::string Row(const TListingRow &r)
+// A row as code columns / values / keys / address / marker.
+std::string Row(const TListing &l, int row)
 {
-    auto join = [](const auto &cells) {
-        QStringList parts;
-        for (const QString &c : cells)
-            parts.append(c);
-        return parts.join(u'/');
-    };
-    return (join(r.code) + "|" + join(r.values) + "|" + join(r.keys) + "|" + QString::number(r.address) + "|" +
-            MacroMarkerText(r.marker))
+    QStringList code, values, keys;
+    for (int c = 0; c < 7; ++c)
+        code.append(l.Code(row, c).toString());
+    for (int i = 0; i < 3; ++i) {
+        values.append(l.Value(row, i).toString());
+        keys.append(l.Key(row, i).toString());
+    }
+    const TListingRow &r = l.rows[size_t(row)];
+    return (code.join(u'/') + "|" + values.join(u'/') + "|" + keys.join(u'/') + "|" + QString::number(r.address) +
+            "|" + MacroMarkerText(r.marker))
         .toStdString();
 }
 
@@ -94,7 +97,7 @@ TEST(ListingFile, LinesAsTheirRowsShowThem)
         const TListing listing = Read({c.line});
         ASSERT_EQ(listing.RowCount(), 1);
         EXPECT_EQ(listing.errorLine, 0) << c.line.toStdString() << ": " << listing.errorText.toStdString();
-        EXPECT_EQ(Row(listing.rows[1]), c.row) << c.line.toStdString();
+        EXPECT_EQ(Row(listing, 1), c.row) << c.line.toStdString();
     }
 }
 
@@ -109,10 +112,10 @@ TEST(ListingFile, MacroBlocksMarkTheirRows)
                                        ";#MACRO END @SUMA", L({"6", "x", "0", "NOP"})});
         ASSERT_EQ(listing.errorLine, 0);
         EXPECT_EQ(listing.rows[1].marker, TMacroMarker::MacroBegin);
-        EXPECT_EQ(listing.rows[1].code[6], blank ? "@SUMA(A, B)" : ";#MACRO BEGIN @SUMA(A,B)");
+        EXPECT_EQ(listing.Code(1, 6).toString(), blank ? "@SUMA(A, B)" : ";#MACRO BEGIN @SUMA(A,B)");
         EXPECT_EQ(listing.rows[2].marker, TMacroMarker::Macro);
         EXPECT_EQ(listing.rows[3].marker, TMacroMarker::Macro);
-        EXPECT_EQ(listing.rows[3].code[6], "");
+        EXPECT_EQ(listing.Code(3, 6).toString(), "");
         EXPECT_EQ(listing.rows[4].marker, TMacroMarker::None);
     }
     // An end that names another macro leaves the block open.
@@ -139,8 +142,8 @@ TEST(ListingFile, IncludesWithLinesBecomeModules)
     EXPECT_EQ(listing.includes[0].name, "a.inc");
     EXPECT_EQ(listing.includes[0].first, 2);
     EXPECT_EQ(listing.includes[0].last, 2);
-    EXPECT_EQ(listing.rows[1].code[6], "#INCLUDE BEGIN a.inc");
-    EXPECT_EQ(listing.rows[3].code[6], "#INCLUDE END a.inc");
+    EXPECT_EQ(listing.Code(1, 6).toString(), "#INCLUDE BEGIN a.inc");
+    EXPECT_EQ(listing.Code(3, 6).toString(), "#INCLUDE END a.inc");
 }
 
 // A line that cannot be read ends the reading there: its line is named,
@@ -166,6 +169,7 @@ TEST(ListingFile, AMalformedLineIsReportedAtItsLine)
         {"12\tx\t1\tW\t\t\tLD\tM", "a double tab moves the fields: the word is LD"},
         {L({"70000", "x", "0", "NOP"}), "an address beyond 65535"},
         {L({"1a", "x", "0", "NOP"}), "an address that is not a number"},
+        {L({"12", "x", "1", "0", "7", "LD", "M"}), "a digit as the type letter"},
     };
     for (const auto &c : cases) {
         const TListing listing = Read({L({"0", "x", "1", "W", "3", "LD", "A"}), ";ok", c.line, L({"9", "x", "0", "NOP"})});
@@ -173,9 +177,9 @@ TEST(ListingFile, AMalformedLineIsReportedAtItsLine)
         EXPECT_FALSE(listing.errorText.isEmpty()) << c.why;
         ASSERT_EQ(listing.RowCount(), 4);
         EXPECT_EQ(listing.rows[1].address, 0) << c.why;
-        EXPECT_EQ(listing.rows[2].code[6], ";ok") << c.why;
-        EXPECT_EQ(Row(listing.rows[3]), "//////|//|//|-1|") << c.why;
-        EXPECT_EQ(Row(listing.rows[4]), "//////|//|//|-1|") << c.why;
+        EXPECT_EQ(listing.Code(2, 6).toString(), ";ok") << c.why;
+        EXPECT_EQ(Row(listing, 3), "//////|//|//|-1|") << c.why;
+        EXPECT_EQ(Row(listing, 4), "//////|//|//|-1|") << c.why;
         EXPECT_EQ(listing.imageWords, 4) << c.why;
     }
 }
@@ -199,12 +203,12 @@ TEST(ListingFile, TheFixtureReadsWithItsCzechTexts)
     const TListing listing = ReadFixture("Kotelna.LST.DBG");
     ASSERT_EQ(listing.errorLine, 0) << listing.errorText.toStdString();
     ASSERT_EQ(listing.RowCount(), 15);
-    EXPECT_EQ(listing.rows[1].code[6], ";Kotelna - řízení čerpadel");
-    EXPECT_EQ(listing.rows[5].code[1], "Start:\t");
-    EXPECT_EQ(listing.rows[5].code[6], ";začátek smyčky");
-    EXPECT_EQ(Row(listing.rows[7]), "o//AND/ČERPADLO/TRUE//|//|B12.3//|2|");
+    EXPECT_EQ(listing.Code(1, 6).toString(), ";Kotelna - řízení čerpadel");
+    EXPECT_EQ(listing.Code(5, 1).toString(), "Start:\t");
+    EXPECT_EQ(listing.Code(5, 6).toString(), ";začátek smyčky");
+    EXPECT_EQ(Row(listing, 7), "o//AND/ČERPADLO/TRUE//|//|B12.3//|2|");
     EXPECT_EQ(listing.rows[10].marker, TMacroMarker::Macro);
-    EXPECT_EQ(listing.rows[10].code[6], "; zpoždění ");
+    EXPECT_EQ(listing.Code(10, 6).toString(), "; zpoždění ");
     ASSERT_EQ(listing.includes.size(), 1);
     EXPECT_EQ(listing.includes[0].name, "defs.inc");
     EXPECT_EQ(listing.imageWords, 277);

@@ -21,18 +21,17 @@ TListing Make(const QStringList &rows)
         case 'i':
         case 'm':
             r.address = body.toInt();
-            r.code[0] = "o";
             r.marker = rows[i][0] == u'm' ? TMacroMarker::Macro : TMacroMarker::None;
             break;
         case 'b':
-            r.code[6] = body;
+            r.code[6] = l.Put(body);
             r.marker = TMacroMarker::MacroBegin;
             break;
         case 'c':
-            r.code[6] = body;
+            r.code[6] = l.Put(body);
             break;
         case 'l':
-            r.code[1] = body;
+            r.code[1] = l.Put(body);
             break;
         }
     }
