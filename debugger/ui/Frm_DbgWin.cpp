@@ -48,25 +48,17 @@ QIcon standardIcon(const QStyle *style, QStyle::StandardPixmap which)
 
 } // namespace
 
-// The code grid's cells: the model's rows through the shown rows.
-class TFrm_DbgWin::TCodeCells : public IGridCells {
+// A grid's cells: the model's rows through the shown rows.
+class TFrm_DbgWin::TCells : public IGridCells {
 public:
-    explicit TCodeCells(const TFrm_DbgWin &w) : w_(w) {}
+    using TText = QString (TFrm_DbgWin::*)(int col, int row) const;
+    TCells(const TFrm_DbgWin &w, TText text) : w_(w), text_(text) {}
     int DataRowCount() const override { return int(w_.shown_.rows.size()); }
-    QString Cell(int col, int row) const override { return w_.CodeText(col, row); }
+    QString Cell(int col, int row) const override { return (w_.*text_)(col, row); }
 
 private:
     const TFrm_DbgWin &w_;
-};
-
-class TFrm_DbgWin::TValueCells : public IGridCells {
-public:
-    explicit TValueCells(const TFrm_DbgWin &w) : w_(w) {}
-    int DataRowCount() const override { return int(w_.shown_.rows.size()); }
-    QString Cell(int col, int row) const override { return w_.ValueText(col, row); }
-
-private:
-    const TFrm_DbgWin &w_;
+    TText text_;
 };
 
 QStringList TFrm_DbgWin::VarTitles()
@@ -75,8 +67,8 @@ QStringList TFrm_DbgWin::VarTitles()
 }
 
 TFrm_DbgWin::TFrm_DbgWin(int slot, THlavni &main, TFrm_ViewLst &model, QWidget *parent)
-    : QWidget(parent), slot_(slot), main_(main), model_(model), codeCells_(std::make_unique<TCodeCells>(*this)),
-      valueCells_(std::make_unique<TValueCells>(*this))
+    : QWidget(parent), slot_(slot), main_(main), model_(model), codeCells_(std::make_unique<TCells>(*this, &TFrm_DbgWin::CodeText)),
+      valueCells_(std::make_unique<TCells>(*this, &TFrm_DbgWin::ValueText))
 {
     setObjectName(QStringLiteral("Frm_DbgWin_%1").arg(slot + 1));
     setWindowTitle(QStringLiteral("Ladící okno č. %1").arg(slot + 1));

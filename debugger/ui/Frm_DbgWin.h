@@ -105,8 +105,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    class TCodeCells;
-    class TValueCells;
+    class TCells;
     void buildPopup();
     void codeColor(int row, TCanvasFont &font, QBrush &brush, TGridDrawState state, int col) const;
     void varColor(int row, TCanvasFont &font, QBrush &brush, TGridDrawState state, int col) const;
@@ -122,8 +121,8 @@ private:
     int slot_;
     THlavni &main_;
     TFrm_ViewLst &model_;
-    std::unique_ptr<TCodeCells> codeCells_;
-    std::unique_ptr<TValueCells> valueCells_;
+    std::unique_ptr<TCells> codeCells_;
+    std::unique_ptr<TCells> valueCells_;
     QStringList moduleNames_;
     QStringList moduleRanges_;
     TShownRows shown_;
