@@ -243,7 +243,7 @@ private:
             if (p - 1 >= letters.size())
                 return QStringLiteral("chybí typ parametru na pozici %1").arg(p);
             const QChar letter = letters[p - 1];
-            if (letter.isDigit())
+            if (!IsKeyLetter(letter))
                 return QStringLiteral("typ parametru \"%1\" není písmeno").arg(letter);
             if (!f.has(p + 3))
                 return missing(p + 3);

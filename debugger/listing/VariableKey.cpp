@@ -14,9 +14,11 @@ QString unreadable() { return QStringLiteral("????"); }
 
 } // namespace
 
+bool IsKeyLetter(QChar c) { return c.unicode() > u' ' && !c.isDigit() && !c.isSpace() && c.category() != QChar::Other_Control; }
+
 std::optional<TVariableKey> ParseVariableKey(QStringView text)
 {
-    if (text.size() < 2 || text[0].isDigit() || text[0].isSpace())
+    if (text.size() < 2 || !IsKeyLetter(text[0]))
         return std::nullopt;
     TVariableKey key;
     key.letter = text[0];

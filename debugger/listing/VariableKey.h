@@ -22,6 +22,10 @@ struct TVariableKey {
 // The word a timer keeps its state in, after its value word.
 inline constexpr int TimerStateOffset = 256;
 
+// The characters a key can begin with: any but digits, blanks and control
+// characters.
+bool IsKeyLetter(QChar c);
+
 // Nothing for a text that is not a letter and a word index of 0 .. 65535
 // (and for B a dot and a bit of 0 .. 15).
 std::optional<TVariableKey> ParseVariableKey(QStringView text);
