@@ -43,6 +43,8 @@ struct NullChannel : IQox01Channel {
     void SetReplyTimeout(int) override {}
     bool IsHeld() const override { return false; }
     void SetHeld(bool) override {}
+    quint64 LastQueued() const override { return 0; }
+    bool IsWaiting(quint64) const override { return false; }
 };
 
 } // namespace

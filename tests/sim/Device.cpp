@@ -1,6 +1,38 @@
 #include "tests/sim/Device.h"
 
+#include <utility>
+
 namespace sim {
+
+namespace {
+
+// The length field of a reply: byte 3 of an "E" frame, the word at bytes 3-4
+// of an "F" frame, the word at bytes 6-7 of a CD datagram.
+void setLengthField(QByteArray &frame, int length)
+{
+    switch (static_cast<quint8>(frame[0])) {
+    case 'E':
+        if (frame.size() > 2)
+            frame[2] = static_cast<char>(length & 0xFF);
+        break;
+    case 'F':
+        if (frame.size() > 3) {
+            frame[2] = static_cast<char>((length >> 8) & 0xFF);
+            frame[3] = static_cast<char>(length & 0xFF);
+        }
+        break;
+    case 0xCD:
+        if (frame.size() > 6) {
+            frame[5] = static_cast<char>((length >> 8) & 0xFF);
+            frame[6] = static_cast<char>(length & 0xFF);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 Device::Device(QObject *parent) : QObject(parent)
 {
@@ -48,6 +80,10 @@ void Device::sendReply(QByteArray frame)
         body[2] = static_cast<char>(static_cast<quint8>(body[2]) + 1); // another station's address
         frame = body + static_cast<char>(Sum(body));
     }
+    if (faults_.nextReplyLength >= 0 && !frame.isEmpty()) {
+        setLengthField(frame, faults_.nextReplyLength);
+        faults_.nextReplyLength = -1;
+    }
     if (faults_.truncateNextReply > 0) {
         frame.truncate(faults_.truncateNextReply);
         faults_.truncateNextReply = 0;
@@ -68,7 +104,7 @@ void Device::sendReply(QByteArray frame)
         frame = held_ + frame;
         held_.clear();
     }
-    schedule(frame, faults_.replyDelayMs);
+    schedule(frame, faults_.replyDelayMs + std::exchange(faults_.nextReplyDelayMs, 0));
 }
 
 void Device::schedule(const QByteArray &bytes, int delayMs)

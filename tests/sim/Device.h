@@ -23,6 +23,10 @@ struct Faults {
     int duplicateReplies = 0;   // the next n replies are sent twice, in one write
     int truncateNextReply = 0;  // the next reply stops after this many bytes (silence mid-frame)
     int replyDelayMs = 0;       // every reply goes out this late
+    int nextReplyDelayMs = 0;   // the next reply goes out this late (once)
+    // The next reply's length field says this many payload bytes; its check
+    // byte is left as it is (a length damaged on the line). -1: no damage.
+    int nextReplyLength = -1;
     QList<int> chunkSizes;      // replies written in chunks of these sizes (the last repeats)
     int chunkGapMs = 0;         // pause between two chunks
     bool holdForNext = false;   // keep the next reply and send it with the one after it

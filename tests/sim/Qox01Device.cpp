@@ -1,5 +1,7 @@
 #include "tests/sim/Qox01Device.h"
 
+#include <utility>
+
 namespace sim {
 
 namespace {
@@ -88,6 +90,8 @@ QByteArray Qox01Device::Handle(const QByteArray &request, int *delayMs)
             return request; // not a QOX01 request: echoed
         }
     }
+    if (std::exchange(toggleDue_, false))
+        kernelRunning = !kernelRunning;
     return reply;
 }
 
@@ -107,7 +111,9 @@ QByteArray Qox01Device::block(const QByteArray &r, int &pos, int *delayMs)
             break;
         case 0xB4:
             ++toggles;
-            if (!refuseToggle)
+            if (!refuseToggle && toggleAfterReply)
+                toggleDue_ = !toggleDue_;
+            else if (!refuseToggle)
                 kernelRunning = !kernelRunning;
             out += char(0xB4);
             ++pos;

@@ -31,8 +31,11 @@ public:
     QByteArray serial = "SN-0001";
     QByteArray version = "1.07";
     QByteArray kernelDate = "01.02.2009";
-    // 0xB4 toggles the kernel unless refused.
+    // 0xB4 toggles the kernel unless refused. With toggleAfterReply the
+    // kernel switches only once the answer is out: an identification in the
+    // same request still reports the state from before.
     bool refuseToggle = false;
+    bool toggleAfterReply = false;
     int toggles = 0;
 
     // The kernel memory by address, and what the last erase left.
@@ -85,6 +88,7 @@ private:
 
     std::function<QByteArray(const QByteArray &)> handler_;
     // A write in progress: its area, total and collected bytes.
+    bool toggleDue_ = false;
     int writeArea_ = -1;
     int writeTotal_ = 0;
     QByteArray writeData_;

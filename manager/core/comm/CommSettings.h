@@ -64,7 +64,7 @@ QStringList ListCommPorts(const TSerialLink::PortMap &map);
 // ---- [Comm] of a station's project file -------------------------------------
 
 struct TStationCommSettings {
-    int uzelStanice = 1;    // Pelvak node, 0..255
+    int uzelStanice = 1;    // Pelvak node, 0..65535 (its low byte goes into the header)
     int adresaStanice = 1;  // station address, 0..255
     int timeOut = 20000;    // reply time-out over Pelvak, ms 0..65535
     int periodQuery = 5000; // status query period over Pelvak, ms 0..65535
@@ -72,7 +72,7 @@ struct TStationCommSettings {
     QString pelvakSrvName;
     int rtsInitString = 0;  // index into CommConnectionTypes()
 };
-inline constexpr int MaxNode = 255;
+inline constexpr int MaxNode = 65535;
 inline constexpr int MaxStationAddress = 255;
 inline constexpr int MaxMilliseconds = 65535;
 

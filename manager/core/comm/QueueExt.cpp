@@ -277,7 +277,8 @@ void TMyQueueExt::QueueExt_CheckTimerTimer()
 
 void TMyQueueExt::handOn(const QByteArray &data, bool headerAlways)
 {
-    const pvi::Reply reply = pvi::SplitReply(data, node_, station_, deviceCode_, headerAlways);
+    // A reply's header carries what ours did: the low bytes of node and station.
+    const pvi::Reply reply = pvi::SplitReply(data, node_ & 0xFF, station_ & 0xFF, deviceCode_, headerAlways);
     if (reply.foreign) {
         if (log_)
             log_->AddCommText(kForeignReply);

@@ -26,15 +26,42 @@ void appendLittle32(QByteArray &out, quint32 value)
         out.append(static_cast<char>((value >> shift) & 0xFF));
 }
 
-// A service or datagram reply: the frame its length field delimits first,
-// then the whole string as one frame. headerSize counts the bytes before the
-// payload; sum is the check of the kind.
+// What stands behind the first `length` bytes of a buffer: nothing, only
+// complete frames of the same kind (the first byte), or such frames with the
+// start of one more at the end.
+enum class Behind { Nothing, Frames, FramesStillArriving, Other };
+
+Behind behind(const QByteArray &buffer, int length)
+{
+    if (length >= buffer.size())
+        return Behind::Nothing;
+    const char kind = buffer.at(0);
+    QByteArray rest = buffer.mid(length);
+    while (!rest.isEmpty()) {
+        if (rest.at(0) != kind)
+            return Behind::Other;
+        const int next = CompleteFrameLength(rest);
+        if (next == 0)
+            return Behind::FramesStillArriving;
+        rest.remove(0, next);
+    }
+    return Behind::Frames;
+}
+
+// A service or datagram reply: the frame its length field delimits, when its
+// check fits and nothing but complete frames of its kind stand behind it
+// (merged replies); otherwise the whole string as one frame. A length field
+// damaged to a smaller value thus never yields a cut payload. headerSize
+// counts the bytes before the payload; sum is the check of the kind.
 template <typename Sum>
 std::optional<QByteArray> checkDelimitedOrWhole(const QByteArray &frame, int headerSize, int length, Sum sum)
 {
     const int delimited = headerSize + length + 1;
-    if (frame.size() >= delimited && sum(frame.left(delimited - 1)) == at(frame, delimited - 1))
-        return frame.mid(headerSize, length);
+    if (frame.size() >= delimited && sum(frame.left(delimited - 1)) == at(frame, delimited - 1)) {
+        const Behind rest = behind(frame, delimited);
+        if (rest == Behind::Nothing || rest == Behind::Frames)
+            return frame.mid(headerSize, length);
+    }
     if (sum(frame.left(frame.size() - 1)) == at(frame, frame.size() - 1))
         return frame.mid(headerSize, frame.size() - headerSize - 1);
     return std::nullopt;
@@ -138,8 +165,8 @@ QByteArray PelvakHeader(quint32 node, quint32 stationAddress, quint32 deviceCode
 {
     QByteArray h;
     h.reserve(PelvakHeaderSize);
-    appendLittle32(h, node);
-    appendLittle32(h, stationAddress);
+    appendLittle32(h, node & 0xFF);
+    appendLittle32(h, stationAddress & 0xFF);
     appendLittle32(h, deviceCode);
     return h;
 }
@@ -166,6 +193,10 @@ std::optional<QByteArray> CheckReplyF(const QByteArray &frame)
     if (frame.size() < n + Qox01Overhead)
         return std::nullopt;
     if (ByteSum(frame.left(n + 4)) != at(frame, n + 4))
+        return std::nullopt;
+    // Behind it only merged replies: other bytes mean a damaged length.
+    const Behind rest = behind(frame, n + Qox01Overhead);
+    if (rest != Behind::Nothing && rest != Behind::Frames)
         return std::nullopt;
     return frame.mid(4, n);
 }
@@ -207,6 +238,21 @@ bool DelimitedFrameIntact(const QByteArray &buffer)
     if (at(buffer, 0) == quint8(TFrameKind::ServiceFrame))
         return XorSum(body) == check;
     return ByteSum(body) == check;
+}
+
+TFrameSplit SplitDelimitedFrame(const QByteArray &buffer)
+{
+    const int length = CompleteFrameLength(buffer);
+    if (length == 0 || length >= buffer.size() || !DelimitedFrameIntact(buffer))
+        return TFrameSplit::Whole;
+    switch (behind(buffer, length)) {
+    case Behind::Frames:
+        return TFrameSplit::Split;
+    case Behind::FramesStillArriving:
+        return TFrameSplit::Wait;
+    default:
+        return TFrameSplit::Whole;
+    }
 }
 
 quint8 NextPlcSequence(quint8 current)

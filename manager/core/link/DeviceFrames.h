@@ -58,20 +58,23 @@ QByteArray FrameAB(quint8 address, quint8 type, quint8 sequence, const QByteArra
 QByteArray FrameF(quint8 sequence, const QByteArray &payload);
 
 // The 12 bytes in front of every packet sent through the communication
-// server: node, station address and device code, each 32-bit little-endian.
+// server: node, station address and device code, each 32-bit little-endian;
+// of the node and the station address only the low byte is filled.
 QByteArray PelvakHeader(quint32 node, quint32 stationAddress, quint32 deviceCode);
 
 // Reply checkers: the payload of an accepted reply (possibly empty), none
 // for a rejected one.
 //
-// A service reply is checked as the frame its length byte delimits; when that
-// frame fails, the whole string is checked as one frame (bytes behind the
-// delimited frame are otherwise ignored).
+// A service reply is checked as the frame its length byte delimits when
+// nothing or only complete frames of its kind (merged replies, which are
+// left out) stand behind it; otherwise, or when that frame fails, the whole
+// string is checked as one frame.
 std::optional<QByteArray> CheckReplyE(const QByteArray &frame);
 // A PLC datagram reply; address is the request side's address (1 over the
 // serial port, the station address over Pelvak). Checked like a service reply.
 std::optional<QByteArray> CheckReplyCD(const QByteArray &frame, quint8 address);
-// A QOX01 reply; it must hold its whole length, bytes behind it are ignored.
+// A QOX01 reply; it must hold its whole length, and behind it may stand only
+// complete QOX01 frames (merged replies, left out).
 std::optional<QByteArray> CheckReplyF(const QByteArray &frame);
 
 // Completion of a received frame: the length of the first complete frame at
@@ -82,6 +85,14 @@ int CompleteFrameLength(const QByteArray &buffer);
 // Whether the frame that CompleteFrameLength delimits at the start of the
 // buffer carries a correct check byte (its addresses are not examined).
 bool DelimitedFrameIntact(const QByteArray &buffer);
+
+// How the receive buffer may hand on the frame that CompleteFrameLength
+// delimits at its start: Split, on its own, when its check byte fits and
+// only complete frames of its kind follow; Wait while the last of those may
+// still be arriving; Whole, the buffer as one string, in every other case
+// (so that a damaged length never cuts a frame short).
+enum class TFrameSplit { Whole, Split, Wait };
+TFrameSplit SplitDelimitedFrame(const QByteArray &buffer);
 
 // Sequence counters. A PLC datagram counter wraps from 255 to 0; a QOX01
 // counter runs 1..255 and never takes 0. Both advance before each frame.

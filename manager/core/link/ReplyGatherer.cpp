@@ -9,6 +9,9 @@ TReplyGatherer::TReplyGatherer(TLog *log, QObject *parent)
     : QObject(parent), log_(log), timer_(FirstIntervalMs, this)
 {
     connect(&timer_, &TTimer::Timeout, this, &TReplyGatherer::Expire);
+    readyTimer_.setSingleShot(true);
+    readyTimer_.setInterval(0);
+    connect(&readyTimer_, &QTimer::timeout, this, &TReplyGatherer::deliverReady);
 }
 
 int TReplyGatherer::ConfiguredInterval() const
@@ -22,6 +25,7 @@ void TReplyGatherer::Append(const QByteArray &chunk)
     if (chunk.isEmpty())
         return;
     buffer_.append(chunk);
+    waited_ = false;
     if (buffer_.size() >= MaxBufferSize) {
         // Handed on from the event loop, not from inside the receive event;
         // the buffer itself is free again at once.
@@ -39,8 +43,22 @@ void TReplyGatherer::Append(const QByteArray &chunk)
 
 void TReplyGatherer::FlushOverflow()
 {
-    while (!overflow_.isEmpty())
-        deliver(overflow_.takeFirst());
+    ready_.append(overflow_);
+    overflow_.clear();
+    deliverReady();
+}
+
+void TReplyGatherer::deliverReady()
+{
+    while (!ready_.isEmpty()) {
+        const QByteArray frame = ready_.takeFirst();
+        // Should the handling of this frame wait in a nested event loop, the
+        // frames behind it are delivered from there, in their order.
+        if (!ready_.isEmpty())
+            readyTimer_.start();
+        deliver(frame);
+    }
+    readyTimer_.stop();
 }
 
 void TReplyGatherer::deliver(const QByteArray &frame)
@@ -55,6 +73,7 @@ void TReplyGatherer::HandBack(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     buffer_.append(bytes);
+    waited_ = false;
     timer_.SetInterval(CompleteIntervalMs);
     timer_.Restart();
 }
@@ -63,22 +82,23 @@ void TReplyGatherer::Expire()
 {
     timer_.Stop();
     timer_.SetInterval(ConfiguredInterval());
-    bool first = true;
     while (!buffer_.isEmpty()) {
-        const int length = CompleteFrameLength(buffer_);
-        QByteArray frame;
-        if (length > 0 && length < buffer_.size() && DelimitedFrameIntact(buffer_)) {
-            frame = buffer_.left(length);
-            buffer_.remove(0, length);
-        } else if (length > 0 || first) {
-            frame = buffer_;
-            buffer_.clear();
-        } else {
-            break; // the start of the next frame: wait for the rest of it
+        const TFrameSplit split = SplitDelimitedFrame(buffer_);
+        if (split == TFrameSplit::Wait && !waited_) {
+            // The frames behind the first may still be arriving: one more wait.
+            waited_ = true;
+            timer_.Restart();
+            break;
         }
-        first = false;
-        deliver(frame);
+        waited_ = false;
+        if (split == TFrameSplit::Split) {
+            const int length = CompleteFrameLength(buffer_);
+            ready_.append(buffer_.left(length));
+            buffer_.remove(0, length);
+        } else {
+            ready_.append(buffer_);
+            buffer_.clear();
+        }
     }
-    if (!buffer_.isEmpty())
-        timer_.Restart();
+    deliverReady();
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The one receive buffer of the device channel and its receive time-out.
 // Chunks from the serial port are appended and tested for completion; the
-// time-out hands the gathered frames on: exactly one frame when its length is
-// known and its check byte fits, the rest kept for the next one.
+// time-out hands the gathered bytes on: frames one by one when their length
+// fields delimit them, each with a fitting check byte and nothing but whole
+// frames of its kind behind it (merged replies), else the whole buffer as
+// one string. While the last of merged frames is still arriving, the
+// time-out waits once more. Merged frames are handed on one after the other
+// also when the handling of one waits in a nested event loop.
 #include "manager/core/link/Timer.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 class TLog;
@@ -40,7 +45,8 @@ public:
     // delivered 1 ms later as if they had come from the serial port.
     void HandBack(const QByteArray &bytes);
 
-    bool IsEmpty() const { return buffer_.isEmpty(); }
+    // Nothing is being received nor waits to be handed on.
+    bool IsEmpty() const { return buffer_.isEmpty() && ready_.isEmpty(); }
     const QByteArray &Buffer() const { return buffer_; }
     TTimer &RcvTimeOut() { return timer_; }
 
@@ -56,9 +62,14 @@ signals:
 private:
     TLog *log_;
     void deliver(const QByteArray &frame);
+    void deliverReady();
 
     QByteArray buffer_;
     QList<QByteArray> overflow_;
+    // Frames taken from the buffer and not yet handed on.
+    QList<QByteArray> ready_;
+    QTimer readyTimer_;
+    bool waited_ = false; // the last expiry waited for the rest of merged frames
     TTimer timer_;
     IntervalSource intervalSource_;
 };

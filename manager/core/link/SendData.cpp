@@ -262,7 +262,8 @@ bool TSendData::Enqueue(quint8 kind, const QByteArray &payload)
     for (const Request &r : pending_)
         if (r.frame == frame)
             return false;
-    pending_.append({frame, nextId_++});
+    lastQueued_ = nextId_++;
+    pending_.append({frame, lastQueued_});
     // Only a frame that this call added starts the transmission.
     if (pending_.size() == 1)
         SendNext();
@@ -284,8 +285,12 @@ void TSendData::SendNext()
         if (!open_ || held_ || pending_.isEmpty() || transmitCount_ != sentBefore)
             return;
     }
-    if (gatherer_ && !gatherer_->IsEmpty())
-        return; // a reception is under way; its completion calls this again
+    if (gatherer_ && !gatherer_->IsEmpty()) {
+        // A reception is under way: the frame being received sends the head
+        // once it has been handled, and the timer stands in should it not.
+        SndTimeOutTim.Start();
+        return;
+    }
     SendHead();
 }
 
@@ -339,7 +344,9 @@ void TSendData::HandleReply(const QByteArray &bytes)
     quint8 kind = 0;
     bool matched = false;
     bool passes = false; // delivered although it answers nothing
-    const QByteArray head = pending_.isEmpty() ? QByteArray() : pending_.first().frame;
+    // Only a head that has gone out can be answered: a reply that comes
+    // before (a copy of the previous reply, a late one) answers nothing.
+    const QByteArray head = pending_.isEmpty() || tries_ == 0 ? QByteArray() : pending_.first().frame;
     const quint8 first = at(bytes, 0);
 
     switch (device_) {
@@ -358,11 +365,13 @@ void TSendData::HandleReply(const QByteArray &bytes)
         passes = payload && !payload->isEmpty() && at(*payload, 0) == 'n';
         break;
     case TDeviceType::Mobr3:
-        if (comm_ == TCommType::Serial)
+        if (comm_ == TCommType::Serial) {
+            keepSending(); // ignored, but what waits behind it still goes out
             return;
+        }
         kind = quint8(TFrameKind::Mobr3);
         payload = bytes;
-        matched = !pending_.isEmpty();
+        matched = !head.isEmpty();
         break;
     case TDeviceType::QOX01:
         kind = quint8(TFrameKind::Qox01Frame);
@@ -377,9 +386,10 @@ void TSendData::HandleReply(const QByteArray &bytes)
     }
 
     if (!payload) {
-        // A rejected frame changes nothing: the head, its tries and its
-        // time-out stay as they are.
+        // A rejected frame counts no try and leaves the time-out of a head
+        // that has gone out as it is.
         trace(kRejected);
+        keepSending();
         return;
     }
     if (matched) {
@@ -390,20 +400,38 @@ void TSendData::HandleReply(const QByteArray &bytes)
             SndTimeOutTim.Restart();
     } else if (!passes) {
         trace(kDropped);
+        keepSending();
         return;
     }
 
-    const quint64 headBefore = headId();
-    const quint64 sentBefore = transmitCount_;
     emit OnReply(kind, *payload);
-    // Re-read everything: the handlers may have queued, cleared, dropped the
-    // head, closed the channel or handled further replies meanwhile.
-    if (!open_ || held_ || pending_.isEmpty() || transmitCount_ != sentBefore)
+    // The handlers may have queued, cleared, dropped the head, closed the
+    // channel or handled further replies meanwhile: after a match (or a
+    // dropped head) the next request goes out; an unasked frame leaves a
+    // head that has gone out to its own time-out.
+    keepSending();
+}
+
+void TSendData::keepSending()
+{
+    if (!open_ || held_ || pending_.isEmpty())
         return;
-    // After a match the next request goes out; an unasked frame leaves the
-    // waiting head to its own time-out unless a handler dropped it.
-    if (matched || headId() != headBefore)
+    if (tries_ == 0 && (!gatherer_ || gatherer_->IsEmpty()))
         SendNext();
+    else
+        SndTimeOutTim.Start();
+}
+
+void TSendData::SetHeld(bool held)
+{
+    held_ = held;
+    if (!held)
+        keepSending();
+}
+
+bool TSendData::IsWaiting(quint64 ticket) const
+{
+    return std::any_of(pending_.begin(), pending_.end(), [ticket](const Request &r) { return r.id == ticket; });
 }
 
 void TSendData::Clear()
@@ -420,6 +448,8 @@ void TSendData::DropHead()
     tries_ = 0;
     if (pending_.isEmpty())
         SndTimeOutTim.Stop();
+    else
+        SndTimeOutTim.Start();
 }
 
 void TSendData::onReplyTimeout()

@@ -65,7 +65,9 @@ public:
     bool Enqueue(quint8 kind, const QByteArray &payload);
     bool Enqueue(TFrameKind kind, const QByteArray &payload) { return Enqueue(quint8(kind), payload); }
 
-    // The reply time-out step: give the head up after its last try, or send it.
+    // The reply time-out step: give the head up after its last try, or send
+    // it. While a reception is under way nothing goes out; the reply timer
+    // then runs, and the frame being received sends the head once handled.
     void SendNext();
     // Transmits the head and counts the try.
     void SendHead();
@@ -73,12 +75,21 @@ public:
     // closed, -2 short write to the serial port, else the bytes written
     // (0 over Pelvak).
     int Transmit(const QByteArray &frame);
-    // One received frame from a transport's receive path.
+    // One received frame from a transport's receive path. A reply answers
+    // only a head that has gone out. Whatever the frame (matched, unasked,
+    // dropped or rejected), a request left in the list afterwards is sent
+    // when it has not gone out yet and nothing is being received, or else
+    // its reply timer runs: no request is ever left waiting.
     void HandleReply(const QByteArray &bytes);
 
     void Clear();
     bool IsIdle() const { return pending_.isEmpty(); }
-    // Removes the head without a reply.
+    // The ticket of the request that the last successful Enqueue queued (0
+    // before any), and whether that request still waits in the list.
+    quint64 LastQueued() const { return lastQueued_; }
+    bool IsWaiting(quint64 ticket) const;
+    // Removes the head without a reply; the next one goes out when the reply
+    // being handled has been, or at the reply time-out.
     void DropHead();
 
     // Builders with the address and type of the open transport.
@@ -93,7 +104,9 @@ public:
     void SetMaxTries(quint8 tries) { maxTries_ = tries == 0 ? 1 : tries; }
     quint8 Tries() const { return tries_; }
     bool IsHeld() const { return held_; }
-    void SetHeld(bool held) { held_ = held; }
+    // While held nothing is sent and time-outs are ignored; the release sends
+    // a head that never went out (or lets its reply timer run).
+    void SetHeld(bool held);
     bool IsOpen() const { return open_; }
     TDeviceType DeviceType() const { return device_; }
     TCommType CommType() const { return comm_; }
@@ -137,6 +150,9 @@ private:
     };
 
     void onReplyTimeout();
+    // A request in the list is sent now when it has not gone out and nothing
+    // is being received; otherwise its reply timer runs.
+    void keepSending();
     void onTransportBytes(ITransport *from, const QByteArray &bytes);
     void onTransportPacket(ITransport *from, const QByteArray &packet);
     void onTransportError(ITransport *from, const QString &text);
@@ -145,7 +161,6 @@ private:
     void hint(const QString &first, const QString &second);
     void led(bool on);
     quint8 datagramAddress() const;
-    quint64 headId() const { return pending_.isEmpty() ? 0 : pending_.first().id; }
     void connectTransport(ITransport *t);
 
     TTransports transports_;
@@ -155,6 +170,7 @@ private:
 
     QList<Request> pending_;
     quint64 nextId_ = 1;
+    quint64 lastQueued_ = 0;
     quint64 transmitCount_ = 0;
     quint8 maxTries_ = DefaultMaxTries;
     quint8 tries_ = 0;

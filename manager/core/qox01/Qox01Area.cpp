@@ -70,6 +70,18 @@ int Qox01AreaAnswerLength(quint8 code, const QByteArray &rest)
 TQox01Area::TQox01Area(IQox01Channel &channel, TTaskWindowHost &host, TLog *log)
     : channel_(channel), host_(host), log_(log)
 {
+    watchdog_.setSingleShot(true);
+    watchdog_.callOnTimeout([this] {
+        if (channel_.IsHeld())
+            alive(); // the hybrid heads' hold keeps its own deadline
+        else if (busy_)
+            finish(ITaskWindow::ResultCancel);
+    });
+}
+
+void TQox01Area::alive()
+{
+    watchdog_.start(channel_.GiveUpMs());
 }
 
 TQox01Area::~TQox01Area()
@@ -91,6 +103,7 @@ void TQox01Area::error(const QString &text)
 
 bool TQox01Area::send(const QByteArray &payload)
 {
+    alive();
     if (channel_.Enqueue(kKindF, payload))
         return true;
     // A closed channel never answers: the transfer has failed.
@@ -119,6 +132,12 @@ int TQox01Area::run(Mode mode, int area, const QString &text, const QByteArray &
     stray_ = 0;
     finished_ = false;
     earlyResult_ = ITaskWindow::ResultCancel;
+    if (present_ && !present_()) {
+        // Nothing answers on an absent device.
+        mode_ = Mode::Idle;
+        busy_ = false;
+        return ITaskWindow::ResultCancel;
+    }
     const std::unique_ptr<ITaskWaitWindow> w = host_.CreateWaitWindow();
     w->SetText(text);
     window_ = w.get();
@@ -132,6 +151,7 @@ int TQox01Area::run(Mode mode, int area, const QString &text, const QByteArray &
             w->Finish(earlyResult_);
         result = w->RunModal();
     }
+    watchdog_.stop();
     window_ = nullptr;
     mode_ = Mode::Idle;
     busy_ = false;

@@ -2,12 +2,17 @@
 // Reading, writing and erasing one numbered data area of a QOX01, page by
 // page, the data guarded by a trailing check byte. Each transfer shows a
 // modal wait window and is driven by the answers that the reply decoder
-// hands to HandleReply; Cancel() ends it with the cancel result.
+// hands to HandleReply; Cancel() ends it with the cancel result. A transfer
+// ends at once on a device that is absent, when the device is lost, and at
+// its deadline: the channel's give-up time without an answer that takes it
+// further (the hold for the hybrid heads does not count).
 #include "manager/core/tasks/TaskWindows.h"
 
 #include <QByteArray>
 #include <optional>
 #include <QString>
+#include <QTimer>
+#include <functional>
 
 class IQox01Channel;
 class TLog;
@@ -46,6 +51,9 @@ public:
 
     int HandleReply(quint8 code, const QByteArray &rest);
     void Cancel();
+    // Tells whether the device is present (the model's presence); no
+    // transfer starts on an absent device.
+    void SetPresenceSource(std::function<bool()> present) { present_ = std::move(present); }
     bool IsBusy() const { return busy_; }
     int PageSize() const { return pageSize_; }
 
@@ -54,6 +62,7 @@ private:
     int run(Mode mode, int area, const QString &text, const QByteArray &first);
     void finish(int result);
     bool send(const QByteArray &payload);
+    void alive();
     void info(const QString &text);
     void error(const QString &text);
 
@@ -70,4 +79,6 @@ private:
     int stray_ = 0;
     bool finished_ = false;
     int earlyResult_ = 0;
+    std::function<bool()> present_;
+    QTimer watchdog_;
 };

@@ -16,8 +16,4 @@ void TQox01SendDataChannel::SetHeld(bool held)
     if (!channel_ || channel_->IsHeld() == held)
         return;
     channel_->SetHeld(held);
-    // A head queued while the channel was held never went out and has no
-    // reply timer running: send it now.
-    if (!held && !channel_->IsIdle() && !channel_->SndTimeOutTim.IsActive())
-        channel_->SendNext();
 }

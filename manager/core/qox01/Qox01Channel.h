@@ -1,8 +1,7 @@
 #pragma once
 // What the QOX01 model and its tasks need of the device channel beyond the
 // common requests: the reply time-out (the kernel erase waits longer) and
-// the hold while the device talks to its hybrid heads. Releasing the hold
-// sends the waiting head again when no reply timer would.
+// the hold while the device talks to its hybrid heads.
 #include "manager/core/vonta3/Vonta3Channel.h"
 
 class IQox01Channel : public IVonta3Channel {
@@ -10,6 +9,10 @@ public:
     virtual void SetReplyTimeout(int ms) = 0;
     virtual bool IsHeld() const = 0;
     virtual void SetHeld(bool held) = 0;
+    // The ticket of the request that the last successful Enqueue queued,
+    // and whether that request still waits for its answer.
+    virtual quint64 LastQueued() const = 0;
+    virtual bool IsWaiting(quint64 ticket) const = 0;
 };
 
 class TQox01SendDataChannel : public IQox01Channel {
@@ -27,6 +30,8 @@ public:
     void SetReplyTimeout(int ms) override;
     bool IsHeld() const override;
     void SetHeld(bool held) override;
+    quint64 LastQueued() const override { return channel_ ? channel_->LastQueued() : 0; }
+    bool IsWaiting(quint64 ticket) const override { return channel_ && channel_->IsWaiting(ticket); }
 
 private:
     QPointer<TSendData> channel_;

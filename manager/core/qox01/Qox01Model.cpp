@@ -15,7 +15,7 @@
 namespace {
 constexpr quint8 kKindF = 'F';
 const QByteArray kIdentify("\x80\x60\xFF", 3);
-const QByteArray kToggleAndIdentify("\x80\xB4\xFF\x80\x60\xFF", 6);
+const QByteArray kToggle("\x80\xB4\xFF", 3);
 const QString kHeadsText = QStringLiteral("Probíhá komunikace s hybridními hlavicemi\r\nMoment, prosím ...");
 } // namespace
 
@@ -110,6 +110,7 @@ TQOX01::TQOX01(IQox01Channel &channel, TLog *log, QObject *parent)
     : QObject(parent), channel_(channel), log_(log), writer_(channel, host_, log), area_(channel, host_, log),
       info_(area_)
 {
+    area_.SetPresenceSource([this] { return present_; });
     headTimer_.setSingleShot(true);
     connect(&headTimer_, &QTimer::timeout, this, [this] {
         // The device never announced the end of the talk.
@@ -151,8 +152,15 @@ void TQOX01::SetPresent(bool present)
 {
     if (!present)
         channel_.Clear();
-    if (present == present_)
+    if (present == present_) {
+        // A lost connection ends every task, also one started on a device
+        // that was already marked absent.
+        if (!present) {
+            writer_.Cancel();
+            area_.Cancel();
+        }
         return;
+    }
     present_ = present;
     if (present) {
         project_ = MakeDeviceTempProject(TempProjectFile(), 2, StripControlCharacters(info_.DeviceName), projectFactory_);
@@ -183,6 +191,10 @@ void TQOX01::SetKernelRunning(bool running)
 
 void TQOX01::SetIdentificationAnswered(bool on)
 {
+    // While a kernel toggle is on its way, an identification that answers a
+    // request from before it tells the state from before: not taken.
+    if (on && toggle_ != 0 && channel_.IsWaiting(toggle_))
+        return;
     identAnswered_ = on;
     emit Changed();
 }
@@ -254,10 +266,15 @@ bool TQOX01::kernelOperation(bool start)
         if (present_ && send(kIdentify) && waitIdentification()) {
             if (kernelRunning_ == start) {
                 ok = true;
-            } else if (send(kToggleAndIdentify)) {
+            } else if (send(kToggle)) {
+                // Each wait takes only an identification answered after the
+                // toggle, whatever status queries were on their way before it.
+                toggle_ = channel_.LastQueued();
+                send(kIdentify);
                 const bool first = waitIdentification();
                 send(kIdentify);
                 ok = first && waitIdentification() && kernelRunning_ == start;
+                toggle_ = 0;
             }
         }
         if (ok && start) {

@@ -168,4 +168,5 @@ private:
     bool kernelOperation_ = false;
     bool waitingHeads_ = false;
     bool quiet_ = false;
+    quint64 toggle_ = 0; // the kernel toggle on its way
 };

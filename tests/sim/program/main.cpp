@@ -51,10 +51,14 @@ int main(int argc, char **argv)
     QCommandLineOption plcOption(QStringList{QStringLiteral("p"), QStringLiteral("plc")},
                                  QStringLiteral("Vonta3: a simulated PLC answers the PLC datagrams of the debugger "
                                                 "(Norvik), running one program step every 50 ms."));
+    QCommandLineOption duplicate(QStringList{QStringLiteral("d"), QStringLiteral("duplicate")},
+                                 QStringLiteral("Send every n-th reply twice, back to back in one write."),
+                                 QStringLiteral("n"));
     parser.addOption(family);
     parser.addOption(link);
     parser.addOption(plcOption);
     parser.addOption(verbose);
+    parser.addOption(duplicate);
     parser.process(app);
 
     const QString which = parser.value(family).toLower();
@@ -93,6 +97,18 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "zambor-sim: cannot create the link %s\n", qPrintable(linkPath));
             return 1;
         }
+    }
+    const int every = parser.value(duplicate).toInt();
+    if (parser.isSet(duplicate) && every < 1) {
+        std::fprintf(stderr, "zambor-sim: --duplicate takes a whole number from 1\n");
+        return 2;
+    }
+    int requests = 0;
+    if (every > 0) {
+        QObject::connect(device.get(), &sim::Device::RequestReceived, [&device, &requests, every](int) {
+            if (++requests % every == 0)
+                device->faults().duplicateReplies = 1;
+        });
     }
     if (parser.isSet(verbose)) {
         QObject::connect(device.get(), &sim::Device::RequestReceived, [&device](int index) {

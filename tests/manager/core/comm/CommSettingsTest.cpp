@@ -140,7 +140,7 @@ TEST(CommSettings, StationKeysClampToTheirRanges)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("A.PR3"));
     TIniFile ini(file);
-    ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("UzelStanice"), 300);
+    ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("UzelStanice"), 70000);
     ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("AdresaStanice"), -5);
     ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("TimeOut"), 70000);
     ini.WriteString(QStringLiteral("Comm"), QStringLiteral("PeriodQuery"), QStringLiteral("abc"));
@@ -148,7 +148,7 @@ TEST(CommSettings, StationKeysClampToTheirRanges)
     TStationCommSettings defaults;
     defaults.periodQuery = 1234;
     const TStationCommSettings s = ReadStationCommSettings(file, defaults);
-    EXPECT_EQ(s.uzelStanice, 255);
+    EXPECT_EQ(s.uzelStanice, 65535);
     EXPECT_EQ(s.adresaStanice, 0);
     EXPECT_EQ(s.timeOut, 65535);
     EXPECT_EQ(s.periodQuery, 1234);

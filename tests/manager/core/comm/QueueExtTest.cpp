@@ -2,6 +2,7 @@
 // the simulated PVI server -> the simulated Vonta3 and back.
 #include "tests/manager/core/comm/CommFixture.h"
 
+#include "manager/core/comm/CommSettings.h"
 #include "manager/core/comm/PviCodec.h"
 #include "outside/mobrplc/MobrPlc.h"
 #include "outside/mobrplc/MobrPlcRegistration.h"
@@ -9,7 +10,9 @@
 #include "tests/sim/Vonta3Device.h"
 #include "tests/sim/pvi/PviServerThread.h"
 #include "tests/support/TempProgramDir.h"
+#include "platform/ini/IniFile.h"
 
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace kavor::test;
@@ -99,6 +102,39 @@ TEST_F(PviTest, ServiceRequestTravelsAsDatagramWithHeaderAndReplyArrivesAtTheNex
     EXPECT_EQ(replies[0].kind, 0xCD);
     EXPECT_EQ(replies[0].payload, QByteArray("\xA8", 1) + ServicePayload("seg"));
     EXPECT_TRUE(channel.IsIdle());
+    ASSERT_TRUE(WaitUntil([&] { return !pelvak.PollInFlight(); }));
+}
+
+// Node numbers run to 65535: read from the station's project file, applied,
+// and sent as their low byte in the header; the reply, whose header carries
+// that byte back, is taken as our station's.
+TEST_F(PviTest, NodeAboveAByteTravelsAsItsLowByte)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Stanice.PR3"));
+    TIniFile(project).WriteInteger(QStringLiteral("Comm"), QStringLiteral("UzelStanice"), 300);
+    TIniFile(project).WriteInteger(QStringLiteral("Comm"), QStringLiteral("AdresaStanice"), 3);
+    TCommChoice choice;
+    choice.comm = TCommType::Pelvak;
+    choice.station = ReadStationCommSettings(project, {});
+    EXPECT_EQ(choice.station.uzelStanice, 300);
+    ApplyCommChoice(choice, {&channel, nullptr, &pelvak, nullptr, &log, {}});
+    EXPECT_EQ(pelvak.Node(), 300u);
+    EXPECT_TRUE(Messages().last().contains(QStringLiteral("se stanicí \"ND300_ST3\"")));
+    pelvak.SetUseTcp(true); // the fixture's PVI server
+    pelvak.SetRemoteHost(QStringLiteral("127.0.0.1"));
+    channel.SetReplyTimeout(20000);
+
+    OpenVonta3();
+    ASSERT_TRUE(channel.Enqueue('E', "seg"));
+    ASSERT_TRUE(WaitUntil([&] { return Packets().size() == 1 && Queued() == 1; }));
+    EXPECT_EQ(Packets().first().node, 0x2Cu) << "300 = 0x012C: the low byte, the other three bytes 0";
+    EXPECT_EQ(Packets().first().station, 3u);
+    PollOnce();
+    pelvak.PeriodQueryToPVISrvr_TimTimer();
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_EQ(replies[0].payload, QByteArray("\xA8", 1) + ServicePayload("seg"));
+    EXPECT_FALSE(TraceTexts().contains(QStringLiteral("Přijatá odpověď jiné stanice Pelvak zahozena.")));
     ASSERT_TRUE(WaitUntil([&] { return !pelvak.PollInFlight(); }));
 }
 

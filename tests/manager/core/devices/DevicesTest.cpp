@@ -150,6 +150,23 @@ TEST_F(DevicesFixture, FoundIdentifiedAndShownPresent)
     EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
 }
 
+// A device that sends every reply twice in one piece: the found sequence
+// waits for the identification inside the handling of the first reply, with
+// the copy still to come; the copy answers nothing, the next requests go out
+// from that wait, and the device is identified, its blocks read, and polled.
+TEST_F(DevicesFixture, EveryReplyTwiceIsFoundIdentifiedAndPolled)
+{
+    QObject::connect(&vonta, &sim::Device::RequestReceived, &vonta, [&](int) { vonta.faults().duplicateReplies = 1; });
+    OpenAndIdentify();
+    EXPECT_TRUE(devices.Vonta3().IsPresent());
+    EXPECT_EQ(devices.GetDeviceName(), "VONTA3");
+    EXPECT_TRUE(devices.Vonta3().Informations().Supported);
+    EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+    const int before = vonta.RequestCount();
+    ASSERT_TRUE(Eventually([&] { return vonta.RequestCount() > before + 2; })) << "the periodic query stopped";
+    EXPECT_TRUE(devices.Vonta3().IsPresent());
+}
+
 TEST_F(DevicesFixture, SilentDeviceIsLost)
 {
     OpenAndIdentify();

@@ -32,7 +32,8 @@ TEST(DeviceFrames, BuildersGiveTheDocumentedBytes)
         {"qox01 empty", FrameF(1, {}), H("4601000047")},
         {"qox01 status", FrameF(5, H("8060ff")), H("46050003 8060ff 2d")},
         {"pelvak header node 1", PelvakHeader(1, 1, PelvakDeviceVonta3), H("010000000100000005000000")},
-        {"pelvak header node 300", PelvakHeader(300, 1, PelvakDeviceMobr3), H("2c0100000100000001000000")},
+        {"pelvak header node 300: its low byte", PelvakHeader(300, 1, PelvakDeviceMobr3), H("2c0000000100000001000000")},
+        {"pelvak header node 65535, station 255", PelvakHeader(65535, 255, PelvakDeviceVonta3), H("ff000000ff00000005000000")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(hex(c.built), hex(c.expected)) << c.name;
@@ -118,8 +119,17 @@ TEST(DeviceFrames, ReplyCheckers)
         {"F 4 bytes", 'F', H("46010000"), 0, false, {}},
         {"F shorter than its length", 'F', H("460100025566"), 0, false, {}},
         {"F bad sum", 'F', H("4601000048"), 0, false, {}},
-        {"F bytes after the frame", 'F', H("4601000047") + "garbage", 0, true, {}},
+        {"F merged pair gives the first", 'F', f0 + sim::Qox01Frame(4, "zz"), 0, true, {}},
+        {"F bytes after the frame", 'F', H("4601000047") + "garbage", 0, false, {}},
         {"F wrong first byte", 'F', H("4501000046"), 0, false, {}},
+        // A length field damaged to a smaller value where the byte it points
+        // to happens to fit as the check: the cut frame is not taken.
+        {"E length cut, its check fitting", 'E', H("4502026162 46 646566 63"), 0, false, {}},
+        {"CD length cut, its check fitting", 'C', H("cd000100020001 55 26 6162 12"), 1, false, {}},
+        {"F length cut, its check fitting", 'F', H("46010001 55 9d 6162 00"), 0, false, {}},
+        {"E with the start of another frame behind", 'E', e + e2.left(3), 0, false, {}},
+        {"E with noise behind", 'E', e + "xy", 0, false, {}},
+        {"E merged with a damaged frame gives the first", 'E', e + sim::Corrupt(e2), 0, true, "s\x02"},
     };
     for (const auto &c : cases) {
         std::optional<QByteArray> got;
@@ -134,6 +144,41 @@ TEST(DeviceFrames, ReplyCheckers)
             EXPECT_EQ(hex(*got), hex(c.payload)) << c.name;
         }
     }
+}
+
+// Whatever value a damaged length field takes, a reply is either rejected or
+// gives its whole payload: never a cut one.
+TEST(DeviceFrames, DamagedLengthNeverGivesACutPayload)
+{
+    auto *rng = QRandomGenerator::global();
+    int cutChecksFitting = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray payload(1 + int(rng->bounded(40)), '\0');
+        for (auto &c : payload)
+            c = char(rng->bounded(256));
+        const int kind = i % 3;
+        const QByteArray frame = kind == 0 ? sim::ServiceReply(payload)
+            : kind == 1 ? sim::DatagramReply(1, 5, payload) : sim::Qox01Frame(5, payload);
+        const int header = kind == 0 ? 3 : kind == 1 ? 7 : 4;
+        for (int m = 0; m < payload.size(); ++m) {
+            QByteArray damaged = frame;
+            if (kind == 0) {
+                damaged[2] = char(m);
+            } else {
+                damaged[header - 2] = char(m >> 8);
+                damaged[header - 1] = char(m & 0xFF);
+            }
+            const QByteArray body = damaged.left(header + m);
+            const quint8 check = kind == 0 ? XorSum(body) : ByteSum(body);
+            cutChecksFitting += check == quint8(damaged[header + m]) ? 1 : 0;
+            const auto got = kind == 0 ? CheckReplyE(damaged)
+                : kind == 1 ? CheckReplyCD(damaged, 1) : CheckReplyF(damaged);
+            if (got) {
+                ASSERT_EQ(hex(*got), hex(payload)) << hex(damaged);
+            }
+        }
+    }
+    EXPECT_GT(cutChecksFitting, 50) << "the damage the checkers must see through did occur";
 }
 
 TEST(DeviceFrames, DataCrc16DocumentedExamples)

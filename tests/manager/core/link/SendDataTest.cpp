@@ -267,8 +267,9 @@ TEST_F(SendData, HandlersThatChangeTheChannelDuringAReply)
              c.Enqueue(TFrameKind::ServiceFrame, "X");
          }, 2, 1},
         {"close", [](TSendData &c) { c.SetChannel(TDeviceType::Vonta3, TCommType::Serial, false); }, 1, 0},
-        // The nested reply answers "g" before it went out; nothing is sent twice.
-        {"nested reply", [](TSendData &c) { c.HandleReply(sim::ServiceReply("g1234")); }, 1, 0},
+        // A nested reply for "g" before "g" went out answers nothing; "g"
+        // goes out once.
+        {"nested reply", [](TSendData &c) { c.HandleReply(sim::ServiceReply("g1234")); }, 2, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The serial transport and the receive buffer, end to end through a real
 // pseudo-terminal against the simulated devices.
+#include "manager/core/link/DeviceFrames.h"
 #include "manager/core/link/ReplyGatherer.h"
 #include "manager/core/link/SendData.h"
 #include "manager/core/link/SerialLink.h"
@@ -11,6 +12,7 @@
 #include "tests/sim/Vonta3Device.h"
 
 #include <QSignalSpy>
+#include <utility>
 
 namespace {
 
@@ -31,7 +33,11 @@ protected:
         gatherer.SetIntervalSource([this] { return rcvTimeoutMs; });
         channel.SetReplyTimeout(2000); // never a repeat while a reply is on its way
         QObject::connect(&channel, &TSendData::OnReply, &channel,
-                         [this](quint8 k, const QByteArray &p) { replies.append({k, p}); });
+                         [this](quint8 k, const QByteArray &p) {
+                             replies.append({k, p});
+                             if (onReply)
+                                 onReply();
+                         });
         QObject::connect(&channel, &TSendData::OnConnectionLost, &channel, [this] { ++lost; });
     }
 
@@ -75,6 +81,7 @@ protected:
     RecordingIndicator indicator;
     TSendData channel{{&port, nullptr, nullptr}, &log, &gatherer, &indicator};
     QList<Reply> replies;
+    std::function<void()> onReply;
     int lost = 0;
     QStringList errorBoxes;
 };
@@ -197,6 +204,69 @@ TEST_F(SerialLink, SilenceMidFrameIsDeliveredAtTheTimeoutAndRejected)
     EXPECT_EQ(lost, 0);
 }
 
+// A reply whose length field is damaged on the line to a smaller value, the
+// byte it then points to fitting as the check by chance: it is rejected and
+// the repeat brings the whole payload; no cut payload is ever delivered.
+TEST_F(SerialLink, DamagedLengthIsRejectedAndTheRepeatIsAnswered)
+{
+    struct Case {
+        const char *name;
+        TDeviceType family;
+        TFrameKind kind;
+        int header; // bytes before the payload
+        bool xorCheck;
+    } cases[] = {
+        {"service reply", TDeviceType::Vonta3, TFrameKind::ServiceFrame, 3, true},
+        {"datagram reply", TDeviceType::Vonta3, TFrameKind::PlcDatagram, 7, false},
+        {"qox01 reply", TDeviceType::QOX01, TFrameKind::Qox01Frame, 4, false},
+    };
+    constexpr int cut = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        replies.clear();
+        tracePane.Clear();
+        channel.SetReplyTimeout(500);
+        Open(c.family);
+        // The payload's byte at `cut` is what the frame cut there needs as its check.
+        quint8 sequence = 0;
+        auto payloadFor = [&](const QByteArray &request) {
+            QByteArray p = c.kind == TFrameKind::ServiceFrame ? request.left(1) + "1234567" : QByteArray("12345678");
+            const QByteArray frame = c.kind == TFrameKind::ServiceFrame ? sim::ServiceReply(p)
+                : c.kind == TFrameKind::PlcDatagram                     ? sim::DatagramReply(1, sequence, p)
+                                                                        : sim::Qox01Frame(sequence, p);
+            QByteArray damaged = frame;
+            if (c.header == 3)
+                damaged[2] = char(cut);
+            else
+                damaged[c.header - 1] = char(cut);
+            const QByteArray body = damaged.left(c.header + cut);
+            p[cut] = char(c.xorCheck ? XorSum(body) : ByteSum(body));
+            return p;
+        };
+        QByteArray expected;
+        if (c.family == TDeviceType::QOX01)
+            qox.SetHandler([&](const QByteArray &r) { return expected = payloadFor(r); });
+        else if (c.kind == TFrameKind::PlcDatagram)
+            vonta.SetDatagramHandler([&](const QByteArray &r) { return expected = payloadFor(r); });
+        else
+            vonta.SetRecord('X', payloadFor("X"));
+        device->faults().nextReplyLength = cut;
+        ASSERT_TRUE(channel.Enqueue(c.kind, "X"));
+        sequence = c.family == TDeviceType::QOX01 ? channel.Qox01Sequence() : channel.PlcSequence();
+        if (c.kind == TFrameKind::ServiceFrame)
+            expected = payloadFor("X");
+        ASSERT_TRUE(WaitUntil([&] { return !replies.isEmpty(); }));
+        EXPECT_EQ(replies.size(), 1);
+        EXPECT_EQ(replies[0].payload.toHex().toStdString(), expected.toHex().toStdString());
+        EXPECT_EQ(TraceCount(kRejected), 1);
+        EXPECT_EQ(device->RequestCount(), 2);
+        EXPECT_EQ(lost, 0);
+    }
+    qox.SetHandler({});
+    vonta.SetDatagramHandler([](const QByteArray &p) { return p; });
+    vonta.ClearRecord('X');
+}
+
 TEST_F(SerialLink, MissingPortCannotBeOpened)
 {
     port.SetPortName(QStringLiteral("/nonexistent/ttyZ9"));
@@ -207,6 +277,164 @@ TEST_F(SerialLink, MissingPortCannotBeOpened)
     EXPECT_EQ(errorBoxes, QStringList{text});
     EXPECT_EQ(indicator.hint2, QStringLiteral("Po kliknutí se otevře."));
     EXPECT_FALSE(indicator.led);
+}
+
+// What the device sends while requests wait, and what must go out next. The
+// device answers nothing by itself here; each case writes its bytes through
+// the pseudo-terminal at one moment: as the answer to the head, before the
+// head has gone out (the requests are queued while the bytes are being
+// received), or across the give-up of a head that the device answers too
+// late. Every case ends with the next request on the wire, sent at once or,
+// where the head is still waiting for its answer, at its reply time-out; the
+// channel then answers a fresh request, and nothing but genuine payloads is
+// delivered.
+TEST_F(SerialLink, EveryReceptionEndsWithTheNextRequestOnTheWire)
+{
+    enum When { AnswerToHead, BeforeTheHeadGoesOut, AcrossTheGiveUp };
+    using Bytes = std::function<QByteArray(const sim::Request &head)>;
+    struct Case {
+        const char *name;
+        TDeviceType family;
+        TFrameKind kind;
+        QList<QByteArray> queue;
+        When when;
+        Bytes bytes;
+        QByteArray next; // the request that goes out next
+        bool atOnce;     // before any reply time-out
+        QList<QByteArray> delivered;
+        QByteArray queuedOnReply = {}; // queued by the handler of the first reply
+        bool handlerWaits = false;      // which then waits in a nested event loop until it has gone out
+    };
+    const QByteArray s = QByteArray("s\x02", 2), g = QByteArray("g\x01\x02\x03\x04", 5);
+    auto E = [](const QByteArray &p) { return sim::ServiceReply(p); };
+    auto F = [](quint8 seq, const QByteArray &p) { return sim::Qox01Frame(seq, p); };
+    const QByteArray idn("\x80\x61\x01" "A\0B\0C\0D\0E\0\xFF", 14);
+    const QByteArray identify("\x80\x60\xFF", 3), info("\x80\x70\xFF", 3);
+    const Case cases[] = {
+        {"service reply twice, another letter behind", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"s", "g"},
+         AnswerToHead, [&](const sim::Request &) { return E(s) + E(s); }, "g", true, {s}},
+        {"service reply twice, another letter queued on the reply", TDeviceType::Vonta3, TFrameKind::ServiceFrame,
+         {"s"}, AnswerToHead, [&](const sim::Request &) { return E(s) + E(s); }, "g", true, {s}, "g"},
+        {"service reply twice, the same letter behind", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"s", "se"},
+         AnswerToHead, [&](const sim::Request &) { return E(s) + E(s); }, "se", true, {s}},
+        {"datagram reply twice", TDeviceType::Vonta3, TFrameKind::PlcDatagram, {"a", "b"}, AnswerToHead,
+         [](const sim::Request &h) { return sim::DatagramReply(1, h.sequence, "ok") + sim::DatagramReply(1, h.sequence, "ok"); },
+         "b", true, {"ok"}},
+        {"qox01 reply twice, the next queued on the reply", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify},
+         AnswerToHead, [&](const sim::Request &h) { return F(h.sequence, idn) + F(h.sequence, idn); }, info, true,
+         {idn}, info},
+        {"qox01 reply twice, the handler waits for the next to go out", TDeviceType::QOX01,
+         TFrameKind::Qox01Frame, {identify}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn) + F(h.sequence, idn); }, info, true, {idn}, info, true},
+        {"service reply twice, the handler waits for the next to go out", TDeviceType::Vonta3,
+         TFrameKind::ServiceFrame, {"s"}, AnswerToHead, [&](const sim::Request &) { return E(s) + E(s); }, "g", true,
+         {s}, "g", true},
+        {"qox01 reply three times", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify, info}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn).repeated(3); }, info, true, {idn}},
+        {"reply and a damaged frame", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn) + sim::Corrupt(F(h.sequence, idn)); }, info, true,
+         {idn}, info},
+        {"reply and an unasked frame", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn) + F(0, "\xFE"); }, info, true, {idn, "\xFE"}, info},
+        {"reply and a reply to nothing", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify, info}, AnswerToHead,
+         [&](const sim::Request &h) { return F(h.sequence, idn) + F(quint8(h.sequence + 7), "x"); }, info, true,
+         {idn}},
+        {"reply and an error record", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"s"}, AnswerToHead,
+         [&](const sim::Request &) { return E(s) + E("n\x15"); }, "g", true, {s, "n\x15"}, "g"},
+        {"reply with noise behind it: repeated at its time-out", TDeviceType::QOX01, TFrameKind::Qox01Frame,
+         {identify, info}, AnswerToHead, [&](const sim::Request &h) { return F(h.sequence, idn) + "\x01\x02"; },
+         identify, false, {}},
+        {"unasked frame", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return F(0, "\xFE"); }, identify, true, {"\xFE"}},
+        {"damaged frame", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return sim::Corrupt(F(0, "\xFE")); }, identify, true, {}},
+        {"reply to nothing", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return F(9, idn); }, identify, true, {}},
+        {"service reply before its request went out", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"g", "s"},
+         BeforeTheHeadGoesOut, [&](const sim::Request &) { return E(g); }, "g", true, {}},
+        {"error record", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"g"}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return E("n\x15"); }, "g", true, {"n\x15"}},
+        {"noise without a length", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"g"}, BeforeTheHeadGoesOut,
+         [&](const sim::Request &) { return QByteArray("\x01\x02\x03\x04", 4); }, "g", true, {}},
+        {"late service reply", TDeviceType::Vonta3, TFrameKind::ServiceFrame, {"s", "g"}, AcrossTheGiveUp,
+         [&](const sim::Request &) { return E(s); }, "g", true, {}},
+        {"late qox01 reply", TDeviceType::QOX01, TFrameKind::Qox01Frame, {identify, info}, AcrossTheGiveUp,
+         [&](const sim::Request &h) { return F(h.sequence, idn); }, info, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        replies.clear();
+        tracePane.Clear();
+        indicator.timeouts = 0;
+        channel.SetReplyTimeout(c.when == AcrossTheGiveUp ? 100 : 1000);
+        Open(c.family);
+        device->faults().lost = true;
+        const int headTries = c.when == AcrossTheGiveUp ? TSendData::DefaultMaxTries : 1;
+        QByteArray written;
+        if (c.when == BeforeTheHeadGoesOut) {
+            // The first bytes are in the receive buffer when the requests are queued.
+            written = c.bytes({});
+            device->WriteRaw(written.left(2));
+            ASSERT_TRUE(WaitUntil([&] { return !gatherer.IsEmpty(); }));
+        }
+        bool queuedOnReply = false;
+        bool handlerWaitEnded = false;
+        onReply = [&] {
+            if (c.queuedOnReply.isEmpty() || std::exchange(queuedOnReply, true))
+                return;
+            const int sentBefore = device->RequestCount();
+            channel.Enqueue(c.kind, c.queuedOnReply);
+            if (c.handlerWaits)
+                handlerWaitEnded = WaitUntil([&] { return device->RequestCount() > sentBefore; }, 3000);
+        };
+        for (const QByteArray &p : c.queue)
+            ASSERT_TRUE(channel.Enqueue(c.kind, p));
+        if (c.when == BeforeTheHeadGoesOut) {
+            EXPECT_EQ(device->RequestCount(), 0) << "nothing goes out during a reception";
+            device->WriteRaw(written.mid(2));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return device->RequestCount() == headTries; }));
+            written = c.bytes(device->Received().first());
+            if (c.when == AcrossTheGiveUp) {
+                // Part of the answer before the last try has run out, the rest after.
+                device->WriteRaw(written.left(3));
+                ASSERT_TRUE(WaitUntil([&] { return lost == 1; }));
+                device->WriteRaw(written.mid(3));
+            } else {
+                device->WriteRaw(written);
+            }
+        }
+        const int timeoutsBefore = indicator.timeouts;
+        const int before = c.when == BeforeTheHeadGoesOut ? 0 : headTries;
+        ASSERT_TRUE(WaitUntil([&] { return device->RequestCount() > before; }, 8000)) << "the channel stalled";
+        const sim::Request sent = device->Received()[before];
+        EXPECT_EQ(sent.payload, c.next);
+        EXPECT_EQ(indicator.timeouts == timeoutsBefore, c.atOnce) << indicator.timeouts - timeoutsBefore;
+        QList<QByteArray> delivered;
+        for (const Reply &r : replies)
+            delivered.append(r.payload);
+        EXPECT_EQ(delivered, c.delivered);
+        EXPECT_TRUE(gatherer.IsEmpty());
+        if (c.handlerWaits) {
+            EXPECT_TRUE(handlerWaitEnded) << "the next request went out from the handler's own wait";
+        }
+
+        // The channel keeps sending: what is queued is answered.
+        onReply = nullptr;
+        device->faults().lost = false;
+        channel.SetReplyTimeout(100); // what went out unanswered is repeated soon
+        replies.clear();
+        ASSERT_TRUE(WaitUntil([&] { return channel.IsIdle(); }, 8000));
+        const QByteArray fresh = c.family == TDeviceType::QOX01 ? QByteArray("\x80\x60\xFF", 3) : QByteArray("e");
+        ASSERT_TRUE(channel.Enqueue(c.family == TDeviceType::QOX01 ? TFrameKind::Qox01Frame : TFrameKind::ServiceFrame,
+                                    fresh));
+        ASSERT_TRUE(WaitUntil([&] { return !replies.isEmpty() && channel.IsIdle(); }));
+        if (c.family == TDeviceType::QOX01)
+            EXPECT_EQ(replies.last().payload, qox.Handle(fresh));
+        else
+            EXPECT_EQ(replies.last().payload, vonta.ServicePayload(fresh));
+        channel.SetChannel(c.family, TCommType::Serial, false);
+    }
 }
 
 TEST(SerialLinkNames, ComNamesMapToDevices)
@@ -265,15 +493,41 @@ TEST_F(Gatherer, FramesAreSplitAndTheRestIsKept)
 {
     const QByteArray a = sim::ServiceReply("s\x02");
     const QByteArray b = sim::ServiceReply("g\x01\x02\x03\x04");
-    gatherer.Append(a + b + b.left(2));
+    gatherer.Append(a + b);
     gatherer.Expire();
     EXPECT_EQ(frames, (QList<QByteArray>{a, b}));
-    EXPECT_EQ(gatherer.Buffer(), b.left(2)); // the start of the next frame waits for its rest
+    EXPECT_TRUE(gatherer.IsEmpty());
+    // Merged frames whose last one is still arriving wait for its rest.
+    frames.clear();
+    gatherer.Append(a + b + b.left(2));
+    gatherer.Expire();
+    EXPECT_TRUE(frames.isEmpty());
+    EXPECT_EQ(gatherer.Buffer(), a + b + b.left(2));
     EXPECT_TRUE(gatherer.RcvTimeOut().IsActive());
     gatherer.Append(b.mid(2));
     gatherer.Expire();
-    EXPECT_EQ(frames.last(), b);
+    EXPECT_EQ(frames, (QList<QByteArray>{a, b, b}));
     EXPECT_TRUE(gatherer.IsEmpty());
+    // When the rest never comes, the next time-out hands everything on as
+    // one string: nothing is taken apart on a guess.
+    frames.clear();
+    gatherer.Append(a + b.left(2));
+    gatherer.Expire();
+    EXPECT_TRUE(frames.isEmpty());
+    gatherer.Expire();
+    EXPECT_EQ(frames, QList<QByteArray>{a + b.left(2)});
+    EXPECT_TRUE(gatherer.IsEmpty());
+    // A frame whose length byte was damaged to a smaller value, its cut
+    // check byte fitting by chance: never handed on cut short.
+    frames.clear();
+    const QByteArray payload = QByteArray("ab") + char(0x45 ^ 0x02 ^ 0x02 ^ 'a' ^ 'b') + "def";
+    QByteArray damaged = sim::ServiceReply(payload);
+    damaged[2] = 2; // 6 on the line
+    ASSERT_TRUE(DelimitedFrameIntact(damaged));
+    gatherer.Append(damaged);
+    gatherer.Expire();
+    EXPECT_EQ(frames, QList<QByteArray>{damaged});
+    EXPECT_FALSE(CheckReplyE(damaged).has_value());
     // A delimited frame that fails its check: everything goes on as one string.
     frames.clear();
     gatherer.Append(sim::Corrupt(a) + b);

@@ -33,12 +33,15 @@ TEST(ZamborSim, HelpNamesTheOptions)
     EXPECT_TRUE(out.contains(QStringLiteral("pseudo-terminal")));
 }
 
-TEST(ZamborSim, UnknownFamilyIsRefused)
+TEST(ZamborSim, UnknownFamilyAndBadOptionsAreRefused)
 {
-    QProcess p;
-    p.start(simProgram(), {QStringLiteral("--family"), QStringLiteral("toaster")});
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(p.exitCode(), 2);
+    for (const QStringList &args : {QStringList{"--family", "toaster"}, QStringList{"--duplicate", "0"},
+                                    QStringList{"--duplicate", "x"}}) {
+        QProcess p;
+        p.start(simProgram(), args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
+    }
 }
 
 TEST(ZamborSim, AnswersTheChannelOnThePrintedPath)
@@ -46,7 +49,9 @@ TEST(ZamborSim, AnswersTheChannelOnThePrintedPath)
     for (const char *family : {"vonta3", "qox01"}) {
         SCOPED_TRACE(family);
         QProcess p;
-        p.start(simProgram(), {QStringLiteral("--family"), QString::fromLatin1(family)});
+        // Every reply twice: each copy answers nothing and the next request goes out.
+        p.start(simProgram(), {QStringLiteral("--family"), QString::fromLatin1(family), QStringLiteral("--duplicate"),
+                               QStringLiteral("1")});
         ASSERT_TRUE(p.waitForStarted(10000));
         ASSERT_TRUE(WaitUntil([&] { return p.canReadLine(); }, 10000));
         const QString path = QString::fromLocal8Bit(p.readLine()).trimmed();
@@ -65,10 +70,16 @@ TEST(ZamborSim, AnswersTheChannelOnThePrintedPath)
         const bool qox = std::string(family) == "qox01";
         channel.SetChannel(qox ? TDeviceType::QOX01 : TDeviceType::Vonta3, TCommType::Serial, true);
         ASSERT_TRUE(channel.IsOpen());
+        QObject::connect(&channel, &TSendData::OnReply, &channel, [&] {
+            if (replies.size() < 3) // the next request queued by the reply's handler
+                channel.Enqueue(qox ? TFrameKind::Qox01Frame : TFrameKind::ServiceFrame,
+                                qox ? QByteArray("\x80\x60\xFF", 3) : QByteArray("e"));
+        });
         channel.Enqueue(qox ? TFrameKind::Qox01Frame : TFrameKind::ServiceFrame,
                         qox ? QByteArray("\x80\x60\xFF", 3) : QByteArray("se"));
-        ASSERT_TRUE(WaitUntil([&] { return !replies.isEmpty(); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return replies.size() == 3 && channel.IsIdle(); }, 10000));
         EXPECT_EQ(replies[0].at(0), qox ? '\x80' : 's');
+        EXPECT_EQ(replies[2].at(0), qox ? '\x80' : 'e');
         channel.SetChannel(TDeviceType::Vonta3, TCommType::Serial, false);
         p.terminate();
         ASSERT_TRUE(p.waitForFinished(10000));

@@ -333,6 +333,146 @@ TEST_F(Qox01Ops, InformationSavedOnlyOverARealBlock)
     EXPECT_EQ(block.mid(51, 6), QByteArray("DILNA\0", 6));
 }
 
+// A status query on its way when the kernel is toggled: its answer, and the
+// answer to the state check, still tell the state from before the toggle.
+// Whether the device switches before or after answering the toggle's own
+// frame, the operation reads the state after it and reports what the device
+// did.
+TEST_F(Qox01Ops, KernelToggleWithAStatusQueryInFlight)
+{
+    const QByteArray status("\x80\x60\xFF\x80\x54\x56\xFF", 7);
+    for (bool afterReply : {false, true}) {
+        SCOPED_TRACE(afterReply ? "switches after its answer" : "switches at once");
+        qox.toggleAfterReply = afterReply;
+        errorBoxes.clear();
+        const int toggles = qox.toggles;
+        devices.COM_PeriodQuery.Stop();
+        ASSERT_TRUE(Eventually([&] { return devices.Channel().IsIdle(); }));
+        ASSERT_TRUE(devices.Channel().Enqueue('F', status));
+        ASSERT_TRUE(q().StopKernel());
+        EXPECT_FALSE(qox.kernelRunning);
+        EXPECT_FALSE(q().KernelRunning());
+        EXPECT_EQ(qox.toggles, toggles + 1);
+        EXPECT_TRUE(Requests(QByteArray("\x80\xB4\xFF", 3)) > 0);
+
+        ASSERT_TRUE(devices.Channel().Enqueue('F', QByteArray("\x80\x60\xFF", 3)));
+        ASSERT_TRUE(q().StartKernel());
+        EXPECT_TRUE(qox.kernelRunning);
+        EXPECT_TRUE(q().KernelRunning());
+        EXPECT_EQ(qox.toggles, toggles + 2);
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+        EXPECT_FALSE(q().KernelOperation());
+        devices.COM_PeriodQuery.Start();
+    }
+    // The toggle goes out on its own, never in one frame with the identification.
+    EXPECT_EQ(Requests(QByteArray("\xB4\xFF\x80\x60", 4)), 0);
+}
+
+// A reply that the device sends twice in one piece during an area transfer:
+// the copy answers nothing, the transfer goes on at once and ends with the
+// right bytes, and the periodic query keeps going afterwards.
+TEST_F(Qox01Ops, DoubledRepliesDuringAreaTransfers)
+{
+    QByteArray data;
+    for (int i = 0; i < 300; ++i)
+        data += char(i * 7 + 1);
+    for (int which = 1; which <= 3; ++which) {
+        SCOPED_TRACE(which);
+        int seen = 0;
+        auto c = QObject::connect(&qox, &sim::Device::RequestReceived, &qox, [&](int index) {
+            const QByteArray p = qox.Received()[index].payload;
+            if (p.size() > 1 && (p[1] == 'p' || p[1] == 'q' || p[1] == 'r') && ++seen == which)
+                qox.faults().duplicateReplies = 1;
+        });
+        errorBoxes.clear();
+        qox.areas.remove(5);
+        EXPECT_TRUE(q().Area().WriteArea(5, data));
+        EXPECT_EQ(qox.areas.value(5), data);
+        seen = 0;
+        EXPECT_EQ(q().Area().ReadArea(5), data);
+        seen = 0;
+        EXPECT_TRUE(q().Area().ClearArea(5));
+        EXPECT_FALSE(qox.areas.contains(5));
+        EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
+        QObject::disconnect(c);
+        const int before = qox.RequestCount();
+        ASSERT_TRUE(Eventually([&] { return qox.RequestCount() > before; })) << "the periodic query stopped";
+        EXPECT_TRUE(q().IsPresent());
+    }
+}
+
+// An area transfer on a QOX01 already marked absent fails at once and sends
+// nothing; one whose device is lost meanwhile ends with the loss; once the
+// device answers again the transfers work.
+TEST_F(Qox01Ops, AreaTransfersOnAnAbsentDevice)
+{
+    qox.areas[5] = "zaloha";
+    qox.faults().lost = true;
+    ASSERT_TRUE(Eventually([&] { return !q().IsPresent(); }));
+    errorBoxes.clear();
+    const int areaRequests = Requests(QByteArray("\x80\x72", 2)) + Requests(QByteArray("\x80\x70", 2))
+        + Requests(QByteArray("\x80\x71", 2));
+    EXPECT_FALSE(q().Area().ClearArea(5));
+    EXPECT_TRUE(!q().Area().ReadArea(5).has_value());
+    EXPECT_FALSE(q().Area().WriteArea(5, "nova"));
+    EXPECT_EQ(Requests(QByteArray("\x80\x72", 2)) + Requests(QByteArray("\x80\x70", 2))
+                  + Requests(QByteArray("\x80\x71", 2)),
+              areaRequests)
+        << "nothing sent to an absent device";
+    EXPECT_EQ(errorBoxes, (QStringList{"Nastala chyba při mazání: ZÁLOHOVANÝCH DAT",
+                                       "Nastala chyba při čtení: ZÁLOHOVANÝCH DAT",
+                                       "Nastala chyba při zápisu: ZÁLOHOVANÝCH DAT"}));
+    EXPECT_EQ(qox.areas.value(5), QByteArray("zaloha"));
+    EXPECT_FALSE(q().Area().IsBusy());
+
+    qox.faults().lost = false;
+    ASSERT_TRUE(Eventually([&] { return q().IsPresent(); }, 20000));
+    // Lost in the middle of a read: the read ends with the loss.
+    errorBoxes.clear();
+    onWindow = [&](ITaskWaitWindow *) { qox.faults().lost = true; };
+    EXPECT_TRUE(!q().Area().ReadArea(5).has_value());
+    onWindow = nullptr;
+    EXPECT_FALSE(q().IsPresent());
+    EXPECT_TRUE(errorBoxes.contains("Nastala chyba při čtení: ZÁLOHOVANÝCH DAT"));
+    qox.faults().lost = false;
+    ASSERT_TRUE(Eventually([&] { return q().IsPresent() && !devices.IdentifyingDevice(); }, 20000));
+    EXPECT_EQ(q().Area().ReadArea(5), QByteArray("zaloha"));
+}
+
+// The device answers the last try of a page request only after the channel
+// has given it up: the read ends with the lost connection, the late reply
+// answers nothing, and the device is found again and read.
+TEST_F(Qox01Ops, ReplyLateAfterTheLastTry)
+{
+    qox.areas[5] = QByteArray(200, 'L');
+    onWindow = [&](ITaskWaitWindow *) {
+        qox.faults().silentRequests = TSendData::DefaultMaxTries - 1;
+        qox.faults().nextReplyDelayMs = ReplyTimeoutMs + 200;
+    };
+    EXPECT_TRUE(!q().Area().ReadArea(5).has_value());
+    onWindow = nullptr;
+    EXPECT_TRUE(Logged("Nastala chyba při čtení: ZÁLOHOVANÝCH DAT"));
+    EXPECT_TRUE(view.calls.contains("CloseDeviceForms")) << "the device was declared lost";
+    ASSERT_TRUE(Eventually([&] { return q().IsPresent() && !devices.IdentifyingDevice(); }, 20000));
+    EXPECT_EQ(q().Area().ReadArea(5), qox.areas[5]);
+    EXPECT_EQ(devices.Channel().MaxTries(), TSendData::DefaultMaxTries);
+}
+
+// A device that answers every request but never the area's: the transfer
+// ends at its deadline with its error, and the channel goes on.
+TEST_F(Qox01Ops, AreaTransferEndsAtItsDeadline)
+{
+    qox.SetHandler([this](const QByteArray &p) {
+        return p.size() > 1 && p[1] == 'p' ? QByteArray("\x80\xFF", 2) : qox.Handle(p);
+    });
+    EXPECT_TRUE(!q().Area().ReadArea(3).has_value());
+    EXPECT_TRUE(Logged("Nastala chyba při čtení: INFORMACÍ"));
+    EXPECT_FALSE(q().Area().IsBusy());
+    EXPECT_TRUE(q().IsPresent());
+    qox.SetHandler({});
+    EXPECT_EQ(q().Area().ReadArea(3), qox.areas.value(3));
+}
+
 } // namespace
 
 namespace {

@@ -36,6 +36,8 @@ struct RecordingQox01Channel : IQox01Channel {
         held = h;
         calls.append(QStringLiteral("Held(%1)").arg(h));
     }
+    quint64 LastQueued() const override { return quint64(sent.size()); }
+    bool IsWaiting(quint64) const override { return false; }
 };
 
 // An S1 line of a kernel file: count, address, data, checksum.

@@ -393,8 +393,9 @@ TEST_F(Transfer, ReadsThroughLateReplies)
     }
 }
 
-// A reply that arrives twice in one piece: the run either puts the file's
-// bytes into the device or reports a failure; it never hangs.
+// A reply that arrives twice in one piece: the copy answers nothing, the
+// channel sends the next request at once, and the run puts the file's bytes
+// into the device or reads the area's bytes back, well before its watchdog.
 TEST_F(Transfer, DuplicateRepliesEndEveryRun)
 {
     const QList<Rec> recs = records(1, 0, pattern(16 * 20, 24));
@@ -410,21 +411,15 @@ TEST_F(Transfer, DuplicateRepliesEndEveryRun)
             });
             errorBoxes.clear();
             vonta.areas.remove(4);
-            if (Write(file, 4, raw)) {
-                EXPECT_EQ(vonta.areas[4], imageOf(recs).bytes);
-            } else {
-                EXPECT_TRUE(errorBoxes.contains("Při zápisu PLC  nastala chyba"));
-            }
+            EXPECT_TRUE(Write(file, 4, raw)) << errorBoxes.join('\n').toStdString();
+            EXPECT_EQ(vonta.areas[4], imageOf(recs).bytes);
             ExpectIdle();
             seen = 0;
             const QString target = WriteFile("keep.s19", "previous");
             const QByteArray data = Read(target, 6, raw);
-            if (!data.isEmpty()) {
-                EXPECT_EQ(data, vonta.areas[6]);
-                EXPECT_EQ(ParseS19(ReadFile(target)).data, vonta.areas[6]);
-            } else {
-                EXPECT_EQ(ReadFile(target), "previous");
-            }
+            EXPECT_EQ(data, vonta.areas[6]) << errorBoxes.join('\n').toStdString();
+            EXPECT_EQ(ParseS19(ReadFile(target)).data, vonta.areas[6]);
+            EXPECT_TRUE(errorBoxes.isEmpty()) << errorBoxes.join('\n').toStdString();
             ExpectIdle();
             QObject::disconnect(c);
             ASSERT_TRUE(Eventually([this] { return Settled(); }, 20000));

@@ -166,7 +166,7 @@ TEST_F(CommConfigTest, RemotePelvakStationIsLoadedSavedAndApplied)
 {
     AddStations();
     const QString beta = Project(QStringLiteral("Beta"));
-    Store(QStringLiteral("UzelStanice"), 300, beta); // beyond a byte: clamped
+    Store(QStringLiteral("UzelStanice"), 300, beta); // beyond a byte
     Store(QStringLiteral("AdresaStanice"), 3, beta);
     Store(QStringLiteral("TimeOut"), 7000, beta);
     Store(QStringLiteral("PeriodQuery"), 800, beta);
@@ -180,8 +180,8 @@ TEST_F(CommConfigTest, RemotePelvakStationIsLoadedSavedAndApplied)
     ASSERT_EQ(dlg.StationName->count(), 2);
     EXPECT_TRUE(dlg.NoProjectOpened->isHidden());
     Pick(dlg.StationName, 1);
-    EXPECT_EQ(dlg.UzelStanice->value(), 255);
-    EXPECT_EQ(dlg.UzelStanice->maximum(), 255) << "node numbers outside a byte are refused";
+    EXPECT_EQ(dlg.UzelStanice->value(), 300);
+    EXPECT_EQ(dlg.UzelStanice->maximum(), 65535);
     EXPECT_EQ(dlg.AdresaStanice->value(), 3);
     EXPECT_EQ(dlg.TimeOut->value(), 7000);
     EXPECT_TRUE(dlg.Pelvak_Remote->isChecked());
