@@ -129,9 +129,11 @@ THlavni::THlavni(TNorvikSession &session, QWidget *parent) : QMainWindow(parent)
 
 THlavni::~THlavni()
 {
+    // The MDI area reports its windows' going while the frame is taken down:
+    // nothing of it reaches this window any more.
+    disconnect(MdiArea, nullptr, this, nullptr);
     session_.ViewLst().SetHost(nullptr);
-    for (QPointer<TFrm_DbgWin> &w : windows_)
-        delete w.data();
+    FreeListingWindows();
     session_.SetLog(nullptr);
     session_.Debug().MainFormVisible = [] { return false; };
 }
