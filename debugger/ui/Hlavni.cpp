@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -834,6 +835,12 @@ void THlavni::SetLogPanel(bool visible, int height)
         const int total = sizes[0] + sizes[1];
         LOG_Splitter->setSizes({std::max(total - height, 0), height});
     }
+}
+
+QSize THlavni::ScreenSize() const
+{
+    const QScreen *s = screen();
+    return s ? s->geometry().size() : QSize();
 }
 
 void THlavni::EndProgram() { CloseTim.start(); }

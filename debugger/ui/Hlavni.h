@@ -74,6 +74,7 @@ public:
     bool LogPanelVisible() const override;
     int LogPanelHeight() const override;
     void SetLogPanel(bool visible, int height) override;
+    QSize ScreenSize() const override;
     void EndProgram() override;
     // The window of a slot (null when empty), the windows in slot order and
     // the active one: the first slot whose window is the MDI area's current
