@@ -3,6 +3,8 @@
 #include "debugger/ui/Dlg_About.h"
 #include "debugger/ui/Dlg_Changes.h"
 #include "debugger/ui/Dlg_DeviceIsNotConnected.h"
+#include "debugger/ui/Dlg_Find.h"
+#include "debugger/ui/Frm_Breakpoints.h"
 #include "debugger/ui/Hlavni.h"
 
 namespace norvik {
@@ -23,6 +25,8 @@ TNorvikForms::TNorvikForms() = default;
 TNorvikForms::~TNorvikForms()
 {
     // The dialogs belong to the main window's time: they go first.
+    breakpoints_.reset();
+    find_.reset();
     changes_.reset();
     notConnected_.reset();
     about_.reset();
@@ -46,9 +50,19 @@ bool TNorvikForms::Create(TNorvikSession &session)
         } else if (name == QLatin1String("TDlg_Changes")) {
             changes_ = std::make_unique<TDlg_Changes>(hlavni_.get());
             created_ << name;
+        } else if (name == QLatin1String("TFrm_ViewLst")) {
+            // The listing model is the session's; the main window is its host.
+            created_ << name;
+        } else if (name == QLatin1String("TDlg_Find")) {
+            find_ = std::make_unique<TDlg_Find>(hlavni_.get());
+            created_ << name;
+        } else if (name == QLatin1String("TFrm_Breakpoints")) {
+            breakpoints_ = std::make_unique<TFrm_Breakpoints>(hlavni_.get());
+            created_ << name;
         }
     }
     hlavni_->SetForms(about_.get(), changes_.get(), notConnected_.get());
+    hlavni_->SetListingForms(find_.get(), breakpoints_.get());
     return true;
 }
 

@@ -11,6 +11,8 @@ namespace norvik {
 class TDlg_About;
 class TDlg_Changes;
 class TDlg_DeviceIsNotConnected;
+class TDlg_Find;
+class TFrm_Breakpoints;
 class THlavni;
 class TNorvikSession;
 
@@ -28,6 +30,8 @@ public:
     TDlg_About *About() const { return about_.get(); }
     TDlg_Changes *Changes() const { return changes_.get(); }
     TDlg_DeviceIsNotConnected *DeviceIsNotConnected() const { return notConnected_.get(); }
+    TDlg_Find *Find() const { return find_.get(); }
+    TFrm_Breakpoints *Breakpoints() const { return breakpoints_.get(); }
     const QStringList &Created() const { return created_; }
 
 private:
@@ -35,6 +39,8 @@ private:
     std::unique_ptr<TDlg_About> about_;
     std::unique_ptr<TDlg_DeviceIsNotConnected> notConnected_;
     std::unique_ptr<TDlg_Changes> changes_;
+    std::unique_ptr<TDlg_Find> find_;
+    std::unique_ptr<TFrm_Breakpoints> breakpoints_;
     QStringList created_;
 };
 
