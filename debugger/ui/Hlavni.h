@@ -31,6 +31,7 @@ class QToolButton;
 namespace norvik {
 
 class TDlg_Find;
+class TDlg_Graph;
 class TFrm_Breakpoints;
 class TFrm_DbgWin;
 class TLog;
@@ -51,6 +52,10 @@ public:
     // The forms the main window shows (created after it, in the program's order).
     void SetForms(TDlg_About *about, TDlg_Changes *changes, TDlg_DeviceIsNotConnected *notConnected);
     void SetListingForms(TDlg_Find *find, TFrm_Breakpoints *breakpoints);
+    // The trend window: shown and hidden by "Grafy sledovaných proměnných",
+    // fed by the poll, closed with the program.
+    void SetTrendWindow(TDlg_Graph *graph);
+    TDlg_Graph *TrendWindow() const;
 
     // The orderly end (every way of ending passes it once).
     void FormCloseQuery();
@@ -148,6 +153,7 @@ private:
     QPointer<TDlg_DeviceIsNotConnected> notConnected_;
     QPointer<TDlg_Find> find_;
     QPointer<TFrm_Breakpoints> breakpoints_;
+    QPointer<TDlg_Graph> graph_;
     std::array<QPointer<TFrm_DbgWin>, ListingWindowSlots> windows_;
     int busy_ = 0;
     QString helpFile_;

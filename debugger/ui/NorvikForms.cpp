@@ -4,6 +4,7 @@
 #include "debugger/ui/Dlg_Changes.h"
 #include "debugger/ui/Dlg_DeviceIsNotConnected.h"
 #include "debugger/ui/Dlg_Find.h"
+#include "debugger/ui/Dlg_Graph.h"
 #include "debugger/ui/Frm_Breakpoints.h"
 #include "debugger/ui/Hlavni.h"
 
@@ -26,6 +27,7 @@ TNorvikForms::~TNorvikForms()
 {
     // The dialogs belong to the main window's time: they go first.
     breakpoints_.reset();
+    graph_.reset();
     find_.reset();
     changes_.reset();
     notConnected_.reset();
@@ -56,6 +58,9 @@ bool TNorvikForms::Create(TNorvikSession &session)
         } else if (name == QLatin1String("TDlg_Find")) {
             find_ = std::make_unique<TDlg_Find>(hlavni_.get());
             created_ << name;
+        } else if (name == QLatin1String("TDlg_Graph")) {
+            graph_ = std::make_unique<TDlg_Graph>(session, hlavni_.get());
+            created_ << name;
         } else if (name == QLatin1String("TFrm_Breakpoints")) {
             breakpoints_ = std::make_unique<TFrm_Breakpoints>(hlavni_.get());
             created_ << name;
@@ -63,6 +68,7 @@ bool TNorvikForms::Create(TNorvikSession &session)
     }
     hlavni_->SetForms(about_.get(), changes_.get(), notConnected_.get());
     hlavni_->SetListingForms(find_.get(), breakpoints_.get());
+    hlavni_->SetTrendWindow(graph_.get());
     return true;
 }
 

@@ -12,6 +12,7 @@ class TDlg_About;
 class TDlg_Changes;
 class TDlg_DeviceIsNotConnected;
 class TDlg_Find;
+class TDlg_Graph;
 class TFrm_Breakpoints;
 class THlavni;
 class TNorvikSession;
@@ -32,6 +33,7 @@ public:
     TDlg_DeviceIsNotConnected *DeviceIsNotConnected() const { return notConnected_.get(); }
     TDlg_Find *Find() const { return find_.get(); }
     TFrm_Breakpoints *Breakpoints() const { return breakpoints_.get(); }
+    TDlg_Graph *Graph() const { return graph_.get(); }
     const QStringList &Created() const { return created_; }
 
 private:
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<TDlg_Changes> changes_;
     std::unique_ptr<TDlg_Find> find_;
     std::unique_ptr<TFrm_Breakpoints> breakpoints_;
+    std::unique_ptr<TDlg_Graph> graph_;
     QStringList created_;
 };
 
