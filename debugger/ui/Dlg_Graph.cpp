@@ -616,7 +616,7 @@ void TDlg_Graph::CB_ShowSecondGraphClick()
     if (CB_ShowSecondGraph->isChecked()) {
         EasyGraph1->show();
         const int total = std::max(Splitter->height(), secondChartHeight_ + 2);
-        Splitter->setSizes({secondChartHeight_, std::max(1, total - secondChartHeight_)});
+        Splitter->setSizes({secondChartHeight_, std::max(secondChartHeight_, total - secondChartHeight_)});
         Splitter->handle(1)->show();
         EasyGraph->SetNumbHoriz(false);
     } else {
