@@ -5,6 +5,7 @@
 // file, its read into the trend window with the charts' points (goal: within
 // 2x of the plain read), and the mean and longest full redraw of both
 // charts (goal: under 16 ms).
+#include "bench/PlainRead.h"
 #include "debugger/chart/EasyGraph.h"
 #include "debugger/plc/NorvikSession.h"
 #include "debugger/trend/TrendRecorder.h"
@@ -26,17 +27,7 @@ namespace {
 
 using namespace norvik;
 
-double timeMs(const std::function<void()> &f, int runs)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
+using bench::BestTimeMs;
 
 } // namespace
 
@@ -67,7 +58,7 @@ int main(int argc, char **argv)
     };
     std::vector<double> last(rows.size(), 0);
     std::vector<bool> has(rows.size(), false);
-    const double recordMs = timeMs(
+    const double recordMs = BestTimeMs(
         [&] {
             for (int i = 1; i <= samples; ++i) {
                 tick = qint64(i) * periodMs;
@@ -95,18 +86,10 @@ int main(int argc, char **argv)
 
     // The plain line reader: the file's bytes, decoded, cut into lines.
     qsizetype plainLines = 0;
-    const double plain = timeMs(
-        [&] {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
-                return;
-            const QStringList l = platform::cp1250::decode(f.readAll()).split(QStringLiteral("\r\n"));
-            plainLines = l.size();
-        },
-        5);
+    const double plain = BestTimeMs([&] { plainLines = bench::PlainLineRead(path); }, 5);
     // The trend file's reader alone.
     size_t points = 0;
-    const double read = timeMs(
+    const double read = BestTimeMs(
         [&] {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
@@ -126,7 +109,7 @@ int main(int argc, char **argv)
     graph.show();
     app.processEvents();
     bool loaded = false;
-    const double shown = timeMs(
+    const double shown = BestTimeMs(
         [&] {
             loaded = graph.LoadGraphFromFile(path);
             graph.EasyGraph->repaint();
@@ -143,7 +126,7 @@ int main(int argc, char **argv)
     for (const TEGVisibleRect &r : {TEGVisibleRect{0, 0, double(seconds), 45}, TEGVisibleRect{600, 0, 660, 45}}) {
         graph.EasyGraph->SetVisibleRect(r);
         for (int i = 0; i < 20; ++i) {
-            const double ms = timeMs(
+            const double ms = BestTimeMs(
                 [&] {
                     graph.EasyGraph->renderTo(first);
                     graph.EasyGraph1->renderTo(second);
