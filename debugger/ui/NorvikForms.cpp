@@ -1,5 +1,6 @@
 #include "debugger/ui/NorvikForms.h"
 
+#include "debugger/plc/NorvikSession.h"
 #include "debugger/ui/Dlg_About.h"
 #include "debugger/ui/Dlg_AddNewVarToWatch.h"
 #include "debugger/ui/Dlg_Changes.h"
