@@ -5,7 +5,9 @@
 // the session's work.
 #include "debugger/link/ManagerLink.h"
 #include "debugger/plc/DebugSession.h"
+#include "debugger/plc/VariableChange.h"
 #include "debugger/plc/ViewLst.h"
+#include "debugger/plc/WatchList.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -22,6 +24,8 @@ public:
     TManagerLink &Link() { return link_; }
     TDebugSession &Debug() { return debug_; }
     TFrm_ViewLst &ViewLst() { return viewLst_; }
+    TVariableChanger &Changer() { return changer_; }
+    TWatchModel &Watch() { return watch_; }
     const TLinkState &State() const { return link_.State(); }
     void SetLog(ILogSink *log);
 
@@ -46,6 +50,8 @@ signals:
     void InitApplied();
     // The device state changed: false shows the not-connected dialog.
     void ConnectedChanged(bool connected);
+    // The watch lists were read from a loaded listing's desktop file.
+    void WatchChanged();
 
 private:
     void initReceived();
@@ -55,6 +61,8 @@ private:
     TManagerLink link_;
     TDebugSession debug_;
     TFrm_ViewLst viewLst_;
+    TVariableChanger changer_{viewLst_};
+    TWatchModel watch_{viewLst_};
     ILogSink *log_ = nullptr;
     bool closed_ = false;
 };

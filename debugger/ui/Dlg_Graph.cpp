@@ -416,24 +416,8 @@ void TDlg_Graph::AddTrendVariable(const QString &key, const QString &name)
 
 void TDlg_Graph::Butt_AddNewVariableClick()
 {
-    if (!session_.ViewLst().ArraysPresent()) {
-        CzMessageDlg(QStringLiteral("Pro tuto funkci musí být použita nová verze kompiléru PLC.\r\nZkontrolujte, zda "
-                                    "používáte nejnovější součásti tohoto programu.\r\nPokud ano, zkompilujte znovu "
-                                    "Vaše PLC."),
-                     CzError, CzOk);
-        return;
-    }
-    if (!AddVariableDialog)
-        return;
-    while (true) {
-        QString key, name;
-        const int result = AddVariableDialog(&key, &name);
-        if (result != CzMrOk && result != CzMrRetry)
-            return;
-        AddTrendVariable(key, name);
-        if (result == CzMrOk)
-            return;
-    }
+    if (AddVariableDialog)
+        AddVariableDialog([this](const QString &key, const QString &name) { AddTrendVariable(key, name); });
 }
 
 void TDlg_Graph::Butt_RemoveSelVariableClick()
@@ -777,27 +761,9 @@ void TDlg_Graph::cellColor(int row, TCanvasFont &font, QBrush &brush, int col)
 {
     if (col != 0 || row < 1)
         return;
-    const QString text = GraphView->Cells(0, row);
-    if (!keys_.value(row).isEmpty())
-        font.font.setBold(true);
-    else
-        font.color = clFuchsia;
-    if (text == QLatin1String("TRUE")) {
-        font.color = clGreen;
-        font.font.setBold(true);
-    } else if (text == QLatin1String("FALSE")) {
-        font.color = clBlack;
-        font.font.setBold(false);
-    } else if (text.startsWith(u'T')) {
-        font.color = clRed;
-        font.font.setBold(true);
-    } else if (text.startsWith(u'F')) {
-        font.color = clNavy;
-        font.font.setBold(false);
-    } else if (text.endsWith(u' ')) {
-        font.color = clMaroon;
-        font.font.setBold(true);
-    }
+    const TValueLook look = ValueTextLook(GraphView->Cells(0, row), !keys_.value(row).isEmpty(), font.color);
+    font.color = look.color;
+    font.font.setBold(look.bold);
     if (brush.color() != GraphView->GridColor())
         font.color = FontColorOnBackground(brush.color());
 }

@@ -68,9 +68,9 @@ public:
     std::vector<TTrendRow> Rows() const;
 
     // --- what the window needs from outside --------------------------------
-    // The add-variable dialog: its modal result (OK "Přidat a zavřít",
-    // Retry "Přidat", else closed) with the chosen key and name.
-    std::function<int(QString *key, QString *name)> AddVariableDialog;
+    // The add-variable dialog, giving each chosen variable (key, name) to add.
+    using TAddVariable = std::function<void(const QString &key, const QString &name)>;
+    std::function<void(const TAddVariable &add)> AddVariableDialog;
     std::function<void(const QString &key, const QString &name)> ChangeVariable;
     std::function<bool()> ValueHintsShown = [] { return true; };
     // Norvik's log (kinds as ILogSink).

@@ -6,8 +6,12 @@
 #include "debugger/ui/Dlg_DeviceIsNotConnected.h"
 #include "debugger/ui/Dlg_Find.h"
 #include "debugger/ui/Dlg_Graph.h"
+#include "debugger/ui/Dlg_SetAnalog.h"
+#include "debugger/ui/Dlg_TestPage.h"
 #include "debugger/ui/Frm_Breakpoints.h"
 #include "debugger/ui/Frm_DbgWin.h"
+#include "debugger/ui/Frm_Stack.h"
+#include "debugger/ui/Frm_Watch.h"
 #include "debugger/ui/Log.h"
 #include "platform/locale/CzechFormats.h"
 #include "platform/paths/Paths.h"
@@ -26,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -243,9 +248,16 @@ void THlavni::buildActions()
     checkable(makeAction("Menu_Zobrazit_ValuesHint", "Zobrazovat bublinkovou nápovědu u proměnných"), true)
         ->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
     checkable(makeAction("Menu_Zobrazit_RealValues", "Zobrazovat reálné hodnoty"))->setIcon(letterIcon("R", QColor(120, 0, 120)));
-    // The watch and stack windows are not part of this program yet.
-    for (const char *name : {"Menu_Zobrazit_ViewWatch", "Menu_Zobrazit_Grafy", "Menu_Zobrazit_Stack"})
-        actions_.value(name)->setEnabled(false);
+    // The trend window's action works once the window is there (SetTrendWindow).
+    actions_.value("Menu_Zobrazit_Grafy")->setEnabled(false);
+    connect(actions_.value("Menu_Zobrazit_ViewWatch"), &QAction::toggled, this, [this](bool on) {
+        if (watch_)
+            watch_->setVisible(on);
+    });
+    connect(actions_.value("Menu_Zobrazit_Stack"), &QAction::toggled, this, [this](bool on) {
+        if (stack_)
+            stack_->setVisible(on);
+    });
     connect(actions_.value("Menu_Okno_NewWin"), &QAction::triggered, this, &THlavni::Menu_Okno_NewWinExecute);
     connect(actions_.value("Menu_Zobrazit_Hledat"), &QAction::toggled, this, [this](bool on) {
         if (find_)
@@ -363,6 +375,10 @@ void THlavni::buildMenus()
     QAction *testPage = view->addAction(QStringLiteral("Testovací stránku"));
     testPage->setObjectName(QStringLiteral("Menu_Zobrazit_TestPage"));
     testPage->setVisible(false);
+    connect(testPage, &QAction::triggered, this, [this] {
+        if (testPage_)
+            testPage_->show();
+    });
     view->addAction(a("Menu_Zobrazit_Hledat"));
     // The menu names the watch action shorter than its caption.
     QAction *watch = view->addAction(QStringLiteral("Sledování proměnných"));
@@ -527,6 +543,10 @@ void THlavni::SetTrendWindow(TDlg_Graph *graph)
             graph_->AddTrendVariable(key, name);
     };
     graph_->ValueHintsShown = [this] { return ValueHintsShown(); };
+    graph_->ChangeVariable = [this](const QString &key, const QString &name) {
+        if (ChangeVariable)
+            ChangeVariable(key, name);
+    };
     graph_->Log = [this](const QString &text, int kind) {
         if (log_)
             log_->AddMessage(text, kind);
@@ -541,6 +561,35 @@ void THlavni::SetTrendWindow(TDlg_Graph *graph)
 }
 
 TDlg_Graph *THlavni::TrendWindow() const { return graph_; }
+
+void THlavni::SetVariableForms(TDlg_TestPage *testPage, TDlg_SetAnalog *setAnalog, TFrm_Watch *watch, TFrm_Stack *stack)
+{
+    testPage_ = testPage;
+    setAnalog_ = setAnalog;
+    watch_ = watch;
+    stack_ = stack;
+    session_.Changer().SetEditor(setAnalog);
+    ChangeVariable = [this](const QString &key, const QString &name) { session_.Changer().ChangeVariable(key, name); };
+    if (watch_) {
+        AddToWatch = [this](const QString &key, const QString &name) {
+            if (watch_)
+                watch_->Add(key, name);
+        };
+        watch_->RealValuesShown = [this] { return RealValuesShown(); };
+        watch_->ValueHintsShown = [this] { return ValueHintsShown(); };
+        watch_->AddTrendVariable = [this](const QString &key, const QString &name) {
+            if (AddTrendVariable)
+                AddTrendVariable(key, name);
+        };
+        connect(watch_, &TFrm_Watch::VisibilityChanged, actions_.value("Menu_Zobrazit_ViewWatch"), &QAction::setChecked);
+        connect(actions_.value("Menu_Zobrazit_RealValues"), &QAction::toggled, watch_, &TFrm_Watch::Refresh);
+    }
+    if (stack_) {
+        connect(stack_, &TFrm_Stack::VisibilityChanged, actions_.value("Menu_Zobrazit_Stack"), &QAction::setChecked);
+        connect(&session_.Debug(), &TDebugSession::StackChanged, stack_, &TFrm_Stack::ShowStack);
+        stack_->ShowStack(session_.Debug().StackByte());
+    }
+}
 
 bool THlavni::FormCreate()
 {
@@ -840,6 +889,46 @@ void THlavni::showBreakpoints()
 }
 
 TDlg_Find *THlavni::FindDialog() const { return find_; }
+
+TFrm_Watch *THlavni::WatchWindow() const { return watch_; }
+
+TFrm_Stack *THlavni::StackWindow() const { return stack_; }
+
+TDlg_TestPage *THlavni::TestPage() const { return testPage_; }
+
+std::optional<std::pair<bool, TWindowBounds>> THlavni::ToolWindow(const QString &section) const
+{
+    QWidget *w = section == QLatin1String("WatchWin") ? static_cast<QWidget *>(watch_.data())
+               : section == QLatin1String("StackWin") ? static_cast<QWidget *>(stack_.data())
+                                                      : nullptr;
+    if (!w)
+        return std::nullopt;
+    const QRect g = w->geometry();
+    return std::pair{w->isVisible(), TWindowBounds{g.left(), g.top(), g.height(), g.width()}};
+}
+
+void THlavni::RestoreToolWindow(const QString &section, bool visible, const TWindowBounds &bounds)
+{
+    const bool watch = section == QLatin1String("WatchWin");
+    QWidget *w = watch ? static_cast<QWidget *>(watch_.data())
+               : section == QLatin1String("StackWin") ? static_cast<QWidget *>(stack_.data())
+                                                      : nullptr;
+    if (!w)
+        return;
+    // Brought onto the screen: the right edge within its width, a negative
+    // top to 0, and the watch window no higher than the screen.
+    const QScreen *screen = this->screen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
+    TWindowBounds b = bounds;
+    if (b.left + b.width > area.width())
+        b.left = area.width() - b.width;
+    if (watch && b.height > area.height())
+        b.height = area.height() - 25;
+    if (b.top < 0)
+        b.top = 0;
+    w->setGeometry(b.left, b.top, std::max(b.width, 1), std::max(b.height, 1));
+    w->setVisible(visible);
+}
 
 TFrm_Breakpoints *THlavni::BreakpointsWindow() const { return breakpoints_; }
 

@@ -6,11 +6,15 @@
 #include "debugger/chart/EGLegendList.h"
 #include "debugger/chart/EasyGraph.h"
 #include "debugger/trend/TrendFile.h"
+#include "debugger/ui/Dlg_AddNewVarToWatch.h"
 #include "debugger/ui/Dlg_Graph.h"
+#include "debugger/ui/Frm_Watch.h"
 #include "platform/text/Cp1250.h"
 #include "tests/debugger/ui/NorvikFixture.h"
+#include "tests/support/ModalAnswer.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDir>
 #include <QFileInfo>
@@ -346,6 +350,41 @@ TEST_F(TrendWindow, TheMenuShowsItAndTheListingAddsToIt)
     ASSERT_TRUE(W().AddTrendVariable);
     W().AddTrendVariable("B12.3", "ČERPADLO");
     EXPECT_EQ(G().Keys(), QStringList({"", "B12.3"}));
+}
+
+// The window's own "Přidat ..." with the add-variable dialog ("Při&dat"
+// asks again), the watch window's "Přidat do grafů", and a double click on
+// a row changes its variable.
+TEST_F(TrendWindow, VariablesComeFromTheAddDialogAndTheWatchWindow)
+{
+    int shown = 0;
+    std::unique_ptr<kavor::test::ModalAnswer> again;
+    kavor::test::ModalAnswer answer([&](QWidget *w) {
+        auto *d = qobject_cast<TDlg_AddNewVarToWatch *>(w);
+        ASSERT_TRUE(d);
+        ++shown;
+        d->VarName->setEditText("teplota");
+        d->AddButton->click();
+        again = std::make_unique<kavor::test::ModalAnswer>([&](QWidget *w2) {
+            auto *d2 = qobject_cast<TDlg_AddNewVarToWatch *>(w2);
+            ASSERT_TRUE(d2);
+            ++shown;
+            d2->VarName->setEditText("ČERPADLO");
+            d2->AddCloseButton->click();
+        });
+    });
+    G().Butt_AddNewVariable->click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(G().Keys(), QStringList({"", "W10", "B12.3"}));
+    EXPECT_EQ(SeriesNames(G().EasyGraph), QStringList({"TEPLOTA", "ČERPADLO"}));
+
+    TFrm_Watch *watch = forms->Watch();
+    ASSERT_TRUE(watch);
+    watch->Add("T20", "T1");
+    watch->WatchView->SetRow(1);
+    watch->GraphItem->trigger();
+    EXPECT_EQ(G().Keys(), QStringList({"", "W10", "B12.3", "T20"}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
 }
 
 } // namespace
