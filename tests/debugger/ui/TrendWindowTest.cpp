@@ -86,8 +86,15 @@ protected:
 
 TEST_F(TrendWindow, RecordsWhileHiddenAndInactiveAndLoadsTheFileBack)
 {
-    G().AddTrendVariable("B12.3", "ČERPADLO");
-    G().AddTrendVariable("W10", "TEPLOTA");
+    // Watched first, then handed to the trend window by "Přidat do grafů".
+    TFrm_Watch *watch = forms->Watch();
+    watch->Add("B12.3", "ČERPADLO");
+    watch->Add("W10", "TEPLOTA");
+    for (int row : {1, 2}) {
+        watch->WatchView->SetRow(row);
+        watch->GraphItem->trigger();
+    }
+    ASSERT_EQ(G().Keys(), QStringList({"", "B12.3", "W10"}));
     ASSERT_FALSE(G().isVisible());
     session->Debug().ApplicationActive = [] { return false; };
     Word(12, 8);
