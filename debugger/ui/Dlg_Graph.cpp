@@ -4,6 +4,7 @@
 #include "debugger/chart/EasyGraph.h"
 #include "debugger/listing/ShownRows.h"
 #include "debugger/plc/NorvikSession.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -621,15 +621,14 @@ void TDlg_Graph::Butt_LoadGraphFromFileClick()
     const QString listing = session_.State().listingPath;
     const QString listingFolder = listing.isEmpty() ? QDir::currentPath() : QFileInfo(listing).absolutePath();
     const QString folder = QFileInfo(GraphFolder()).isDir() ? GraphFolder() : listingFolder;
-    QFileDialog dialog(this, QStringLiteral("Zvolte soubor obsahující požadovaný graf ..."), folder,
-                       QStringLiteral("Grafy pro PLC debugger (*.PDG)"));
-    dialog.setObjectName(QStringLiteral("OpenDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("PDG"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    LoadGraphFromFile(dialog.selectedFiles().constFirst());
+    CzFileDialogOptions options;
+    options.title = QStringLiteral("Zvolte soubor obsahující požadovaný graf ...");
+    options.filter = QStringLiteral("Grafy pro PLC debugger (*.PDG)");
+    options.defaultExtension = QStringLiteral("PDG");
+    options.folder = folder;
+    const QString path = CzOpenFileName(options);
+    if (!path.isEmpty())
+        LoadGraphFromFile(path);
 }
 
 bool TDlg_Graph::LoadGraphFromFile(const QString &path)

@@ -10,6 +10,7 @@
 #include "debugger/ui/Dlg_Graph.h"
 #include "debugger/ui/Frm_Watch.h"
 #include "platform/text/Cp1250.h"
+#include "shared/dialogs/FileDialogs.h"
 #include "tests/debugger/ui/NorvikFixture.h"
 #include "tests/support/ModalAnswer.h"
 
@@ -238,7 +239,16 @@ TEST_F(TrendWindow, AtMostTheVariablesALineCanNameAndThePaletteThenBlack)
 TEST_F(TrendWindow, ADamagedFileShowsWhatCameBeforeItsBadLine)
 {
     dir.writeFile("Grafy/Poskozeny.PDG", "A\t1\t5\t\r\nA\t2\tpět\t\r\nA\t3\t7\t\r\n");
-    EXPECT_FALSE(G().LoadGraphFromFile(dir.programFile("Grafy/Poskozeny.PDG")));
+    // The open dialog starts in Grafy beside the listing.
+    CzFileDialogRequest asked;
+    const CzFileDialogResponder previousFiles = SetCzFileDialogResponder([&](const CzFileDialogRequest &r) {
+        asked = r;
+        return QStringLiteral("Poskozeny.PDG");
+    });
+    G().Butt_LoadGraphFromFile->click();
+    SetCzFileDialogResponder(previousFiles);
+    EXPECT_EQ(QFileInfo(asked.folder).absoluteFilePath(), QFileInfo(dir.programFile("Grafy")).absoluteFilePath());
+    EXPECT_EQ(asked.filter, "Grafy pro PLC debugger (*.PDG)");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("na řádku 2")) << boxes[0].toStdString();
     EXPECT_TRUE(G().ViewingFile());
