@@ -355,6 +355,27 @@ TEST_F(TrendWindow, FollowingTheNewestSampleAndThePeriod)
     EXPECT_DOUBLE_EQ(G().SamplingVal->value(), 1.0);
 }
 
+// Below a second the samples stay in the file's buffer until it closes; from
+// a second on each one is on disk at once.
+TEST_F(TrendWindow, ShortPeriodsAreNotFlushedPerSample)
+{
+    G().AddTrendVariable("W10", "TEPLOTA");
+    Word(10, 5);
+    G().SamplingVal->setValue(0.1);
+    StartRecording();
+    G().show();
+    ASSERT_TRUE(Values({"5"}));
+    const QString path = G().Recorder().Path();
+    SampleAt(1100);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    G().SamplingVal->setValue(1.0);
+    SampleAt(2000);
+    EXPECT_EQ(QFileInfo(path).size(), qint64(QByteArray("TEPLOTA\t0,1\t5\t\r\nTEPLOTA\t1\t5\t\r\n").size()));
+    // The end of the program closes the file.
+    session->Close();
+    EXPECT_FALSE(G().Recorder().Recording());
+}
+
 TEST_F(TrendWindow, TheMenuShowsItAndTheListingAddsToIt)
 {
     QAction *show = A("Menu_Zobrazit_Grafy");
