@@ -138,6 +138,7 @@ THlavni::~THlavni()
     // nothing of it reaches this window any more.
     disconnect(MdiArea, nullptr, this, nullptr);
     session_.ViewLst().SetHost(nullptr);
+    session_.Changer().SetEditor(nullptr);
     FreeListingWindows();
     session_.SetLog(nullptr);
     session_.Debug().MainFormVisible = [] { return false; };
