@@ -922,6 +922,12 @@ void THlavni::SetLogPanel(bool visible, int height)
     }
 }
 
+QSize THlavni::ScreenSize() const
+{
+    const QScreen *s = screen();
+    return s ? s->geometry().size() : QSize();
+}
+
 void THlavni::EndProgram() { CloseTim.start(); }
 
 } // namespace norvik

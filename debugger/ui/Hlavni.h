@@ -79,6 +79,7 @@ public:
     bool LogPanelVisible() const override;
     int LogPanelHeight() const override;
     void SetLogPanel(bool visible, int height) override;
+    QSize ScreenSize() const override;
     void EndProgram() override;
     std::optional<std::pair<bool, TWindowBounds>> ToolWindow(const QString &section) const override;
     void RestoreToolWindow(const QString &section, bool visible, const TWindowBounds &bounds) override;
