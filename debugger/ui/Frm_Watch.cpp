@@ -118,7 +118,6 @@ TFrm_Watch::TFrm_Watch(TNorvikSession &session, QWidget *parent)
         if (row >= 0 && row < model().List().Size() && !model().Row(row).key.isEmpty())
             ChangeValueExecute();
     });
-    connect(&session_, &TNorvikSession::WatchChanged, this, &TFrm_Watch::ShowList);
     connect(&session_.Debug(), &TDebugSession::MemoryChanged, this, &TFrm_Watch::Refresh);
     session_.Debug().AddIndexSource(this);
     ShowList();
@@ -150,7 +149,7 @@ void TFrm_Watch::ShowList()
     WatchLists->addItems(model().ListNames());
     WatchLists->setCurrentIndex(int(model().ListNames().indexOf(model().CurrentList())));
     WatchLists->blockSignals(false);
-    SpeedButton1->setEnabled(model().CurrentList() != UnnamedWatchList());
+    SpeedButton1->setEnabled(model().CurrentList() != UnnamedWatchList);
     // Values of another list are not the ones shown before.
     for (int r = 1; r < WatchView->RowCount(); ++r)
         WatchView->SetCells(0, r, QString());
@@ -215,7 +214,7 @@ void TFrm_Watch::NewListClick()
 
 void TFrm_Watch::RemoveListClick()
 {
-    if (model().CurrentList() == UnnamedWatchList())
+    if (model().CurrentList() == UnnamedWatchList)
         return;
     if (CzMessageDlg(QStringLiteral("Opravdu si přejete aktuální seznam odstranit ?"), CzWarning, CzYesNo) != CzMrYes)
         return;

@@ -323,15 +323,34 @@ TEST_F(VariableWindows, TheTestPageSendsItsFramesAndShowsTheReplies)
     page.close();
 }
 
-// The watch window's place and visibility are kept in the desktop file.
+// The watch window's place, visibility and lists are kept in the desktop
+// file and come back with the next listing of the folder.
 TEST_F(VariableWindows, TheWatchWindowIsKeptInTheDesktopFile)
 {
+    W().AddToWatch("W10", "TEPLOTA");
+    auto previousResponder = SetCzDialogResponder([](const CzDialogRequest &) {
+        return CzDialogAnswer{CzMrOk, QStringLiteral("Kotel")};
+    });
+    Watch()->NewListClick();
+    SetCzDialogResponder(previousResponder);
+    W().AddToWatch("W14", QStringLiteral("VÝSTUP"));
     Watch()->setGeometry(40, 50, 300, 200);
     session->ViewLst().SaveDesktop();
     EXPECT_EQ(Desktop().ReadString("WatchWin", "Visible"), "1");
     EXPECT_EQ(Desktop().ReadInteger("WatchWin", "Width", 0), 300);
     Watch()->hide();
     EXPECT_FALSE(A("Menu_Zobrazit_ViewWatch")->isChecked());
+    session->ViewLst().SaveDesktop();
+
+    // Another listing of the same folder: its desktop file is this one.
+    CopyListing("B");
+    Send("send 0 " + dir.programFile("B.LST.DBG").toUtf8() + ",-1,0,Kotelna");
+    ASSERT_TRUE(Eventually([&] { return session->LoadedPath().endsWith("B.LST.DBG"); }));
+    EXPECT_FALSE(Watch()->isVisible());
+    EXPECT_EQ(Watch()->WatchLists->count(), 2);
+    EXPECT_EQ(Watch()->WatchLists->currentText(), "Kotel");
+    EXPECT_EQ(Cell(1, 1), "TEPLOTA");
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("VÝSTUP"));
 }
 
 } // namespace
