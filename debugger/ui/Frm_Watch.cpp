@@ -355,15 +355,21 @@ bool TFrm_Watch::eventFilter(QObject *watched, QEvent *event)
             break;
         const QModelIndex index = WatchView->indexAt(m->position().toPoint());
         const int row = index.isValid() ? WatchView->GridRow(index) - 1 : -1;
-        // The dragged row swaps with each neighbour the mouse reaches.
-        if (row >= 0 && std::abs(row - dragRow_) == 1 && model().Swap(dragRow_, row, false)) {
+        // The dragged row swaps with each neighbour on its way to the row
+        // the mouse reached.
+        while (row >= 0 && row != dragRow_) {
+            const int next = dragRow_ + (row > dragRow_ ? 1 : -1);
+            if (!model().Swap(dragRow_, next, false))
+                break;
             const QString a = WatchView->Cells(0, dragRow_ + 1);
-            WatchView->SetCells(0, dragRow_ + 1, WatchView->Cells(0, row + 1));
-            WatchView->SetCells(0, row + 1, a);
-            fillRows();
-            WatchView->SetRow(row + 1);
-            dragRow_ = row;
+            WatchView->SetCells(0, dragRow_ + 1, WatchView->Cells(0, next + 1));
+            WatchView->SetCells(0, next + 1, a);
+            dragRow_ = next;
             dragged_ = true;
+        }
+        if (dragged_) {
+            fillRows();
+            WatchView->SetRow(dragRow_ + 1);
         }
         return true;
     }

@@ -153,6 +153,24 @@ TEST_F(VariableWindows, RowsAreReorderedRemovedAndKeptPerList)
     SetCzDialogResponder(previousResponder);
 }
 
+// Dragging a row with the button held moves it past each row it reaches;
+// the order is written when the button is released.
+TEST_F(VariableWindows, ARowIsDraggedToItsPlace)
+{
+    W().AddToWatch("W10", "TEPLOTA");
+    W().AddToWatch("W14", QStringLiteral("VÝSTUP"));
+    W().AddToWatch("D16", QStringLiteral("ČÍTAČ"));
+    QWidget *view = Watch()->WatchView->viewport();
+    auto centre = [&](int row) { return Watch()->WatchView->visualRect(Watch()->WatchView->ModelIndex(1, row)).center(); };
+    QTest::mousePress(view, Qt::LeftButton, {}, centre(1));
+    QTest::mouseMove(view, centre(3));
+    EXPECT_EQ(Cell(1, 3), "TEPLOTA");
+    EXPECT_EQ(Desktop().ReadSection("WatchWin_Values"), QStringList({"W10", "W14", "D16"}));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, centre(3));
+    EXPECT_EQ(Desktop().ReadSection("WatchWin_Values"), QStringList({"W14", "D16", "W10"}));
+    EXPECT_EQ(Watch()->WatchView->Row(), 3);
+}
+
 // The add dialog: a refused name keeps it open; an array word as a double
 // word is added with its key.
 TEST_F(VariableWindows, TheAddDialogChecksBeforeItCloses)
