@@ -2,6 +2,7 @@
 
 #include "platform/commatext/CommaText.h"
 #include "platform/ini/IniFile.h"
+#include "platform/text/UpperCaseCz.h"
 
 namespace norvik {
 
@@ -57,6 +58,37 @@ QString MdiChildValue(const TMdiChildLayout &layout)
     items << boolean(layout.showIncs) << boolean(layout.showMacro) << QString() << QString()
           << text(layout.row.value_or(1));
     return u'"' + platform::JoinCommaText(items) + u'"';
+}
+
+TWindowBounds BoundsOnScreen(TWindowBounds b, int screenWidth, int screenHeight, bool fitHeight)
+{
+    if (b.left + b.width > screenWidth)
+        b.left = screenWidth - b.width;
+    if (fitHeight && b.height > screenHeight)
+        b.height = screenHeight - 25;
+    if (b.top < 0)
+        b.top = 0;
+    return b;
+}
+
+std::optional<QString> WatchListOfSection(const QString &section)
+{
+    static const QString values = QStringLiteral("WATCHWIN_VALUES");
+    const QString upper = platform::UpperCaseCzText(section);
+    if (!upper.contains(values))
+        return std::nullopt;
+    if (upper == values)
+        return UnnamedWatchList;
+    return section.mid(16);
+}
+
+QStringList WatchLists(const QStringList &sections)
+{
+    QStringList lists{UnnamedWatchList};
+    for (const QString &section : sections)
+        if (const auto name = WatchListOfSection(section); name && !lists.contains(*name))
+            lists.append(*name);
+    return lists;
 }
 
 } // namespace norvik

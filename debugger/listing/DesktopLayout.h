@@ -7,6 +7,7 @@
 // code view, the two fold buttons ("-1" down, "0" up), two empty items and
 // the current row of the code view.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <array>
 #include <optional>
@@ -33,5 +34,27 @@ std::optional<int> SlotOfKey(QStringView key);
 TMdiChildLayout ParseMdiChildValue(QStringView value);
 // The value to write, enclosing quotes included.
 QString MdiChildValue(const TMdiChildLayout &layout);
+
+// A tool window's bounds in the desktop file (WatchWin, StackWin).
+struct TWindowBounds {
+    int left = 0, top = 0, height = 0, width = 0;
+    bool operator==(const TWindowBounds &) const = default;
+};
+
+// Bounds read from the desktop file, brought onto a screen of that size: a
+// right edge beyond the screen moves the window left to end there; with
+// fitHeight, a window higher than the screen gets the screen's height less
+// 25; a negative top becomes 0.
+TWindowBounds BoundsOnScreen(TWindowBounds bounds, int screenWidth, int screenHeight, bool fitHeight);
+
+// The watch lists: every section whose name, upper-cased, holds
+// "WATCHWIN_VALUES" keeps one. The section of that very name (in any case)
+// keeps the unnamed list, any other the list named by its characters from
+// the seventeenth on.
+inline const QString UnnamedWatchList = QStringLiteral("_Nepojmenovaný seznam");
+std::optional<QString> WatchListOfSection(const QString &section);
+// The lists of a desktop file's sections: the unnamed one first (always
+// there), then the named ones in the sections' order.
+QStringList WatchLists(const QStringList &sections);
 
 } // namespace norvik

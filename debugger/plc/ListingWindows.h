@@ -5,16 +5,13 @@
 #include "debugger/listing/DesktopLayout.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <set>
 
 namespace norvik {
-
-struct TWindowBounds {
-    int left = 0, top = 0, height = 0, width = 0;
-};
 
 // A listing window.
 class IDbgWindow {
@@ -70,6 +67,15 @@ public:
     {
         (void)section, (void)visible, (void)bounds;
     }
+    // The size of the screen the tool windows are brought onto.
+    virtual QSize ScreenSize() const { return {}; }
+    // The watch lists of a new desktop file, and the one to show.
+    virtual void RestoreWatchLists(const QStringList &lists, const QString &selected)
+    {
+        (void)lists, (void)selected;
+    }
+    // The same listing was read again: the selected watch list is shown anew.
+    virtual void ShowWatchListAgain() {}
     // The listing cannot be debugged: the program ends.
     virtual void EndProgram() = 0;
 };

@@ -14,15 +14,6 @@ TNorvikSession::TNorvikSession(QObject *parent)
     connect(&link_, &TManagerLink::InitReceived, this, &TNorvikSession::initReceived);
     connect(&link_, &TManagerLink::ReplyReceived, &debug_, &TDebugSession::ParseDeviceReply);
     connect(&link_, &TManagerLink::ConnectedChanged, this, &TNorvikSession::connectedChanged);
-    // The watch lists of a new listing's desktop file; the same listing
-    // changed shows its list again.
-    connect(&viewLst_, &TFrm_ViewLst::Loaded, this, [this](bool newPath) {
-        if (newPath)
-            watch_.LoadLists();
-        else
-            watch_.ReloadList();
-        emit WatchChanged();
-    });
 }
 
 TNorvikSession::~TNorvikSession() = default;

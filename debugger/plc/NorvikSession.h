@@ -50,8 +50,6 @@ signals:
     void InitApplied();
     // The device state changed: false shows the not-connected dialog.
     void ConnectedChanged(bool connected);
-    // The watch lists were read from a loaded listing's desktop file.
-    void WatchChanged();
 
 private:
     void initReceived();

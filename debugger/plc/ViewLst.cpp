@@ -215,17 +215,27 @@ void TFrm_ViewLst::restoreWindows()
             host_->BringToFront(w);
     host_->SetLogPanel(desktop_->ReadBool(LogPanel, QStringLiteral("Visible"), true),
                        desktop_->ReadInteger(LogPanel, QStringLiteral("Height"), host_->LogPanelHeight()));
-    for (const QString &section : ToolWindows) {
+    // The watch window, its lists, then the stack window; each brought onto
+    // the screen (only the watch window is made to fit its height).
+    const QSize screen = host_->ScreenSize();
+    const auto restoreTool = [&](const QString &section, bool fitHeight) {
         const auto present = host_->ToolWindow(section);
         if (!present)
-            continue;
+            return;
         TWindowBounds b = present->second;
         b.left = desktop_->ReadInteger(section, QStringLiteral("Left"), b.left);
         b.top = desktop_->ReadInteger(section, QStringLiteral("Top"), b.top);
         b.height = desktop_->ReadInteger(section, QStringLiteral("Height"), b.height);
         b.width = desktop_->ReadInteger(section, QStringLiteral("Width"), b.width);
+        if (screen.isValid())
+            b = BoundsOnScreen(b, screen.width(), screen.height(), fitHeight);
         host_->RestoreToolWindow(section, desktop_->ReadBool(section, QStringLiteral("Visible"), present->first), b);
-    }
+    };
+    restoreTool(ToolWindows[0], true);
+    const QStringList lists = WatchLists(desktop_->ReadSections());
+    const QString last = desktop_->ReadString(ToolWindows[0], QStringLiteral("LastListName"), UnnamedWatchList);
+    host_->RestoreWatchLists(lists, lists.contains(last) ? last : UnnamedWatchList);
+    restoreTool(ToolWindows[1], false);
 }
 
 void TFrm_ViewLst::reloadWindows()
@@ -237,6 +247,7 @@ void TFrm_ViewLst::reloadWindows()
         w->ClearHistory();
         w->SetModules(moduleNames_, moduleRanges_, module);
     }
+    host_->ShowWatchListAgain();
 }
 
 void TFrm_ViewLst::SaveDesktop()

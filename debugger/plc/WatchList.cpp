@@ -26,8 +26,6 @@ QList<qint64> wordsOf(const TVariableKey &key)
     return {key.word};
 }
 
-// The drop-down list's order: without case, signs before digits and
-// letters (so the unnamed list comes first).
 bool listNameLess(const QString &a, const QString &b)
 {
     const QString ua = platform::UpperCaseCzText(a);
@@ -42,8 +40,6 @@ bool listNameLess(const QString &a, const QString &b)
     }
     return ua.size() < ub.size();
 }
-
-void sortListNames(QStringList &names) { std::sort(names.begin(), names.end(), listNameLess); }
 
 bool wordLike(const TVariableKey &key)
 {
@@ -132,28 +128,12 @@ void TWatchList::Load(const TIniFile &desktop, const QString &section, const QSt
 
 // ---- names and values ---------------------------------------------------------
 
-QString UnnamedWatchList() { return QStringLiteral("_Nepojmenovaný seznam"); }
-
 QString WatchListSection(const QString &listName)
 {
-    return listName == UnnamedWatchList() ? SectionBase : SectionBase + u'_' + listName;
+    return listName == UnnamedWatchList ? SectionBase : SectionBase + u'_' + listName;
 }
 
-QStringList WatchListNames(const TIniFile &desktop)
-{
-    QStringList names{UnnamedWatchList()};
-    const QString base = platform::UpperCaseCzText(SectionBase);
-    for (const QString &section : desktop.ReadSections()) {
-        const QString upper = platform::UpperCaseCzText(section);
-        if (!upper.contains(base) || upper == base)
-            continue;
-        const QString name = section.mid(SectionBase.size() + 1);
-        if (!name.isEmpty() && !names.contains(name))
-            names.append(name);
-    }
-    sortListNames(names);
-    return names;
-}
+void SortWatchListNames(QStringList &names) { std::sort(names.begin(), names.end(), listNameLess); }
 
 std::optional<QString> NewWatchListRefusal(const QString &name, const QStringList &existing)
 {
@@ -193,19 +173,18 @@ std::optional<TRealLimits> TWatchModel::LimitsOf(const TWatchRow &row) const
     return row.key.isEmpty() ? std::nullopt : model_.RealLimitsFor(row.name);
 }
 
-void TWatchModel::LoadLists()
+void TWatchModel::RestoreLists(const QStringList &lists, const QString &selected)
 {
-    TIniFile *desktop = model_.Desktop();
-    names_ = desktop ? WatchListNames(*desktop) : QStringList{UnnamedWatchList()};
-    QString last = desktop ? desktop->ReadString(WatchWin, LastListName, UnnamedWatchList()) : UnnamedWatchList();
-    if (!names_.contains(last))
-        last = UnnamedWatchList();
-    ShowList(last);
+    names_ = lists;
+    if (!names_.contains(UnnamedWatchList))
+        names_.append(UnnamedWatchList);
+    SortWatchListNames(names_);
+    ShowList(selected);
 }
 
 void TWatchModel::ShowList(const QString &name)
 {
-    current_ = names_.contains(name) ? name : UnnamedWatchList();
+    current_ = names_.contains(name) ? name : UnnamedWatchList;
     TIniFile *desktop = model_.Desktop();
     if (!desktop) {
         list_ = TWatchList();
@@ -272,7 +251,7 @@ bool TWatchModel::NewList(const QString &name)
         return false;
     }
     names_.append(name);
-    sortListNames(names_);
+    SortWatchListNames(names_);
     current_ = name;
     // The new list starts with the rows shown now.
     Save();
@@ -282,7 +261,7 @@ bool TWatchModel::NewList(const QString &name)
 
 bool TWatchModel::RemoveCurrentList()
 {
-    if (current_ == UnnamedWatchList())
+    if (current_ == UnnamedWatchList)
         return false;
     const qsizetype at = names_.indexOf(current_);
     if (TIniFile *desktop = model_.Desktop())

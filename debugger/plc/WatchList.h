@@ -5,6 +5,7 @@
 // for a named one. TWatchList is the rows of the list shown; TWatchModel is
 // the watch window without its widgets: the list names, the list shown,
 // its changes written at once, and the values of its rows.
+#include "debugger/listing/DesktopLayout.h"
 #include "debugger/listing/VariableKey.h"
 
 #include <QList>
@@ -60,11 +61,11 @@ private:
     QList<TWatchRow> rows_;
 };
 
-// The unnamed list, and the section of a list.
-QString UnnamedWatchList();
+// The section of a list (UnnamedWatchList for the unnamed one).
 QString WatchListSection(const QString &listName);
-// The lists of a desktop file, sorted, the unnamed one always among them.
-QStringList WatchListNames(const TIniFile &desktop);
+// The drop-down list's order: without case, signs before digits and letters
+// (so the unnamed list comes first).
+void SortWatchListNames(QStringList &names);
 // Why a name cannot be a new list (nothing when it can): a list of that
 // name exists (upper-cased), or the name would not read back as the same
 // section (empty, blanks at an edge, "]").
@@ -90,9 +91,9 @@ public:
     const TWatchRow &Row(int row) const { return list_.Rows()[row]; }
     std::optional<TRealLimits> LimitsOf(const TWatchRow &row) const;
 
-    // A new listing: the lists of its desktop file, showing LastListName
-    // (the unnamed list when it is gone).
-    void LoadLists();
+    // A new listing: the lists of its desktop file, showing one of them
+    // (the unnamed list when it is none of them).
+    void RestoreLists(const QStringList &lists, const QString &selected);
     // WatchListsChange: shows a list (writes LastListName; the rows' keys
     // are resolved and written back).
     void ShowList(const QString &name);
@@ -118,8 +119,8 @@ public:
 private:
     void saveTo(TIniBatch &batch) const;
     TFrm_ViewLst &model_;
-    QStringList names_{UnnamedWatchList()};
-    QString current_ = UnnamedWatchList();
+    QStringList names_{UnnamedWatchList};
+    QString current_ = UnnamedWatchList;
     TWatchList list_;
 };
 

@@ -122,7 +122,7 @@ TDlg_SetAnalog::TDlg_SetAnalog(QWidget *parent) : QDialog(parent)
     main->addWidget(OtherValues);
     main->addStretch();
     main->addLayout(buttons);
-    setFixedWidth(295);
+    setMinimumWidth(295);
 
     connect(Prevodnik, &QDoubleSpinBox::valueChanged, this, &TDlg_SetAnalog::PrevodnikChange);
     connect(Proud, &QDoubleSpinBox::valueChanged, this, &TDlg_SetAnalog::ProudChange);

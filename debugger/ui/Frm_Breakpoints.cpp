@@ -18,6 +18,7 @@ TFrm_Breakpoints::TFrm_Breakpoints(QWidget *parent) : QDialog(parent, Qt::Tool |
     BreakPointsView->setHeaderLabels({QStringLiteral("Číslo"), QStringLiteral("Adresa"), QStringLiteral("Výraz")});
     BreakPointsView->setRootIsDecorated(false);
     BreakPointsView->setColumnWidth(0, 40);
+    BreakPointsView->setColumnWidth(1, 80);
     ShowButton = new QPushButton(QStringLiteral("Zobrazit"), this);
     RemoveButton = new QPushButton(QStringLiteral("Odebrat"), this);
     ShowButton->setEnabled(false);

@@ -457,11 +457,10 @@ void TFrm_DbgWin::codeColor(int row, TCanvasFont &font, QBrush &brush, TGridDraw
             font.color = clBlue;
         }
     }
-    const QColor background = state.selected && brush.color() == CodeView->palette().color(QPalette::Highlight)
-                                  ? CodeView->palette().color(QPalette::Highlight)
-                                  : brush.color();
-    if (background != CodeView->GridColor())
-        font.color = FontColorOnBackground(background);
+    // A selected row's brush is already the palette's highlight colour.
+    (void)state;
+    if (brush.color() != CodeView->GridColor())
+        font.color = FontColorOnBackground(brush.color());
 }
 
 void TFrm_DbgWin::varColor(int row, TCanvasFont &font, QBrush &brush, TGridDrawState state, int col) const
@@ -654,6 +653,14 @@ void TFrm_DbgWin::GetVisibleVariables(std::set<int> &indexes)
     }
     VarView->SourceRowsChanged(first, last);
     CodeView->SourceRowsChanged(first, last);
+    refreshHint();
+}
+
+void TFrm_DbgWin::refreshHint()
+{
+    // A hint on show gives the values as they are now.
+    if (hintGrid_ && QToolTip::isVisible())
+        showHint(hintGrid_, hintPos_, hintGlobal_);
 }
 
 void TFrm_DbgWin::RepaintCode()
@@ -860,6 +867,9 @@ void TFrm_DbgWin::showHint(TEmiStringGrid *grid, const QPoint &pos, const QPoint
     const QModelIndex index = grid->indexAt(pos);
     if (!index.isValid())
         return;
+    hintGrid_ = grid;
+    hintPos_ = pos;
+    hintGlobal_ = global;
     const int col = grid->GridCol(index);
     const int row = grid->GridRow(index);
     const QString hint = grid == VarView ? ValueHint(col, row) : CodeHint(col, row);

@@ -117,6 +117,7 @@ private:
     void popupAt(const QPoint &pos);
     void foldedIncludeClicked(int row);
     void showHint(TEmiStringGrid *grid, const QPoint &pos, const QPoint &global);
+    void refreshHint();
 
     int slot_;
     THlavni &main_;
@@ -133,6 +134,9 @@ private:
     bool closed_ = false;
     bool syncing_ = false;
     QPoint popupPoint_;
+    // Where the last value hint was asked for.
+    TEmiStringGrid *hintGrid_ = nullptr;
+    QPoint hintPos_, hintGlobal_;
     QRect normalBounds_; // of the frame, while neither maximised nor minimised
 };
 

@@ -118,7 +118,6 @@ TFrm_Watch::TFrm_Watch(TNorvikSession &session, QWidget *parent)
         if (row >= 0 && row < model().List().Size() && !model().Row(row).key.isEmpty())
             ChangeValueExecute();
     });
-    connect(&session_, &TNorvikSession::WatchChanged, this, &TFrm_Watch::ShowList);
     connect(&session_.Debug(), &TDebugSession::MemoryChanged, this, &TFrm_Watch::Refresh);
     session_.Debug().AddIndexSource(this);
     ShowList();
@@ -150,7 +149,7 @@ void TFrm_Watch::ShowList()
     WatchLists->addItems(model().ListNames());
     WatchLists->setCurrentIndex(int(model().ListNames().indexOf(model().CurrentList())));
     WatchLists->blockSignals(false);
-    SpeedButton1->setEnabled(model().CurrentList() != UnnamedWatchList());
+    SpeedButton1->setEnabled(model().CurrentList() != UnnamedWatchList);
     // Values of another list are not the ones shown before.
     for (int r = 1; r < WatchView->RowCount(); ++r)
         WatchView->SetCells(0, r, QString());
@@ -215,7 +214,7 @@ void TFrm_Watch::NewListClick()
 
 void TFrm_Watch::RemoveListClick()
 {
-    if (model().CurrentList() == UnnamedWatchList())
+    if (model().CurrentList() == UnnamedWatchList)
         return;
     if (CzMessageDlg(QStringLiteral("Opravdu si přejete aktuální seznam odstranit ?"), CzWarning, CzYesNo) != CzMrYes)
         return;
@@ -338,15 +337,21 @@ bool TFrm_Watch::eventFilter(QObject *watched, QEvent *event)
             break;
         const QModelIndex index = WatchView->indexAt(m->position().toPoint());
         const int row = index.isValid() ? WatchView->GridRow(index) - 1 : -1;
-        // The dragged row swaps with each neighbour the mouse reaches.
-        if (row >= 0 && std::abs(row - dragRow_) == 1 && model().Swap(dragRow_, row, false)) {
+        // The dragged row swaps with each neighbour on its way to the row
+        // the mouse reached.
+        while (row >= 0 && row != dragRow_) {
+            const int next = dragRow_ + (row > dragRow_ ? 1 : -1);
+            if (!model().Swap(dragRow_, next, false))
+                break;
             const QString a = WatchView->Cells(0, dragRow_ + 1);
-            WatchView->SetCells(0, dragRow_ + 1, WatchView->Cells(0, row + 1));
-            WatchView->SetCells(0, row + 1, a);
-            fillRows();
-            WatchView->SetRow(row + 1);
-            dragRow_ = row;
+            WatchView->SetCells(0, dragRow_ + 1, WatchView->Cells(0, next + 1));
+            WatchView->SetCells(0, next + 1, a);
+            dragRow_ = next;
             dragged_ = true;
+        }
+        if (dragged_) {
+            fillRows();
+            WatchView->SetRow(dragRow_ + 1);
         }
         return true;
     }

@@ -139,6 +139,7 @@ THlavni::~THlavni()
     // nothing of it reaches this window any more.
     disconnect(MdiArea, nullptr, this, nullptr);
     session_.ViewLst().SetHost(nullptr);
+    session_.Changer().SetEditor(nullptr);
     FreeListingWindows();
     session_.SetLog(nullptr);
     session_.Debug().MainFormVisible = [] { return false; };
@@ -896,11 +897,18 @@ TFrm_Stack *THlavni::StackWindow() const { return stack_; }
 
 TDlg_TestPage *THlavni::TestPage() const { return testPage_; }
 
+QWidget *THlavni::toolWindowOf(const QString &section) const
+{
+    if (section == QLatin1String("WatchWin"))
+        return watch_;
+    if (section == QLatin1String("StackWin"))
+        return stack_;
+    return nullptr;
+}
+
 std::optional<std::pair<bool, TWindowBounds>> THlavni::ToolWindow(const QString &section) const
 {
-    QWidget *w = section == QLatin1String("WatchWin") ? static_cast<QWidget *>(watch_.data())
-               : section == QLatin1String("StackWin") ? static_cast<QWidget *>(stack_.data())
-                                                      : nullptr;
+    QWidget *w = toolWindowOf(section);
     if (!w)
         return std::nullopt;
     const QRect g = w->geometry();
@@ -909,25 +917,25 @@ std::optional<std::pair<bool, TWindowBounds>> THlavni::ToolWindow(const QString 
 
 void THlavni::RestoreToolWindow(const QString &section, bool visible, const TWindowBounds &bounds)
 {
-    const bool watch = section == QLatin1String("WatchWin");
-    QWidget *w = watch ? static_cast<QWidget *>(watch_.data())
-               : section == QLatin1String("StackWin") ? static_cast<QWidget *>(stack_.data())
-                                                      : nullptr;
+    QWidget *w = toolWindowOf(section);
     if (!w)
         return;
-    // Brought onto the screen: the right edge within its width, a negative
-    // top to 0, and the watch window no higher than the screen.
-    const QScreen *screen = this->screen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1280, 1024);
-    TWindowBounds b = bounds;
-    if (b.left + b.width > area.width())
-        b.left = area.width() - b.width;
-    if (watch && b.height > area.height())
-        b.height = area.height() - 25;
-    if (b.top < 0)
-        b.top = 0;
-    w->setGeometry(b.left, b.top, std::max(b.width, 1), std::max(b.height, 1));
+    w->setGeometry(bounds.left, bounds.top, std::max(bounds.width, 1), std::max(bounds.height, 1));
     w->setVisible(visible);
+}
+
+void THlavni::RestoreWatchLists(const QStringList &lists, const QString &selected)
+{
+    session_.Watch().RestoreLists(lists, selected);
+    if (watch_)
+        watch_->ShowList();
+}
+
+void THlavni::ShowWatchListAgain()
+{
+    session_.Watch().ReloadList();
+    if (watch_)
+        watch_->ShowList();
 }
 
 TFrm_Breakpoints *THlavni::BreakpointsWindow() const { return breakpoints_; }
@@ -959,6 +967,12 @@ void THlavni::SetLogPanel(bool visible, int height)
         const int total = sizes[0] + sizes[1];
         LOG_Splitter->setSizes({std::max(total - height, 0), height});
     }
+}
+
+QSize THlavni::ScreenSize() const
+{
+    const QScreen *s = screen();
+    return s ? s->geometry().size() : QSize();
 }
 
 void THlavni::EndProgram() { CloseTim.start(); }

@@ -84,9 +84,12 @@ public:
     bool LogPanelVisible() const override;
     int LogPanelHeight() const override;
     void SetLogPanel(bool visible, int height) override;
+    QSize ScreenSize() const override;
     void EndProgram() override;
     std::optional<std::pair<bool, TWindowBounds>> ToolWindow(const QString &section) const override;
     void RestoreToolWindow(const QString &section, bool visible, const TWindowBounds &bounds) override;
+    void RestoreWatchLists(const QStringList &lists, const QString &selected) override;
+    void ShowWatchListAgain() override;
     // The window of a slot (null when empty), the windows in slot order and
     // the active one: the first slot whose window is the MDI area's current
     // window (which stays current while a tool window has the focus).
@@ -152,6 +155,8 @@ private:
     TFrm_DbgWin *createWindow(int slot);
     void windowActivated();
     void showBreakpoints();
+    // The watch or stack window of a desktop file section.
+    QWidget *toolWindowOf(const QString &section) const;
 
     TNorvikSession &session_;
     std::unique_ptr<TLog> log_;

@@ -217,6 +217,62 @@ TEST(DesktopLayout, BadItemsReadAsNothing)
     EXPECT_FALSE(ParseMdiChildValue(u"m,0,0,0,0,0,0,0,0,0,0,0,0,-1,-1,,").row.has_value());
 }
 
+// Tool windows come back onto the screen (1280 x 1024 here): the right edge
+// first, then the height (the watch window's only), then the top.
+TEST(DesktopLayout, ToolWindowsBroughtOntoTheScreen)
+{
+    struct Case {
+        TWindowBounds read;
+        bool fitHeight;
+        TWindowBounds shown;
+    };
+    const Case cases[] = {
+        {{100, 50, 300, 200}, true, {100, 50, 300, 200}},
+        {{1200, 50, 300, 200}, true, {1080, 50, 300, 200}},
+        {{1080, 50, 300, 200}, true, {1080, 50, 300, 200}}, // ends at the edge
+        {{100, -40, 300, 200}, false, {100, 0, 300, 200}},
+        {{100, 10, 1100, 200}, true, {100, 10, 999, 200}},
+        {{100, 10, 1100, 200}, false, {100, 10, 1100, 200}},
+        {{100, 10, 1024, 200}, true, {100, 10, 1024, 200}}, // as high as the screen
+        {{-500, -1, 400, 2000}, true, {-720, 0, 400, 2000}}, // wider than the screen
+    };
+    for (const Case &c : cases) {
+        const TWindowBounds b = BoundsOnScreen(c.read, 1280, 1024, c.fitHeight);
+        EXPECT_EQ(b, c.shown) << c.read.left << "," << c.read.top << "," << c.read.height << "," << c.read.width
+                              << " -> " << b.left << "," << b.top << "," << b.height << "," << b.width;
+    }
+}
+
+TEST(DesktopLayout, WatchListsFromTheSections)
+{
+    const struct {
+        const char *section;
+        const char *list; // null: not a watch list
+    } cases[] = {
+        {"WatchWin_Values", "_Nepojmenovaný seznam"},
+        {"WATCHWIN_VALUES", "_Nepojmenovaný seznam"},
+        {"watchwin_values", "_Nepojmenovaný seznam"},
+        {"WatchWin_Values_Kotel", "Kotel"},
+        {"WatchWin_Values_Čerpadla a ventily", "Čerpadla a ventily"},
+        {"WatchWin_Values_", ""},
+        {"WatchWin", nullptr},
+        {"RealLimits", nullptr},
+        {"MDIChild", nullptr},
+    };
+    for (const auto &c : cases) {
+        const auto list = WatchListOfSection(QString::fromUtf8(c.section));
+        EXPECT_EQ(list.has_value(), c.list != nullptr) << c.section;
+        if (list && c.list) {
+            EXPECT_EQ(*list, QString::fromUtf8(c.list)) << c.section;
+        }
+    }
+    // The unnamed list is there without a section of its own, and first.
+    EXPECT_EQ(WatchLists({"MDIChild", "WatchWin_Values_B", "WatchWin", "WatchWin_Values_A"}),
+              QStringList({"_Nepojmenovaný seznam", "B", "A"}));
+    EXPECT_EQ(WatchLists({"WatchWin_Values_A", "watchwin_values"}), QStringList({"_Nepojmenovaný seznam", "A"}));
+    EXPECT_EQ(WatchLists({}), QStringList({"_Nepojmenovaný seznam"}));
+}
+
 // The files beside a listing are found whatever their case.
 TEST(ListingPaths, SiblingsWithoutCase)
 {

@@ -13,6 +13,7 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <QFile>
+#include <functional>
 #include <cmath>
 
 namespace norvik::test {
@@ -80,6 +81,27 @@ TEST(AnalogConverter, DoubleWordTrackBarCoversTheWholeRange)
 
 // ---- a loaded listing ----------------------------------------------------------------
 
+// What the loader asks of the windows: here only the watch lists.
+struct WatchHost : IListingWindowHost {
+    TWatchModel *watch = nullptr;
+    void SetBusy(bool) override {}
+    void FreeListingWindows() override {}
+    IDbgWindow *NewWindow() override { return nullptr; }
+    IDbgWindow *CreateWindowInSlot(int) override { return nullptr; }
+    QList<IDbgWindow *> Windows() const override { return {}; }
+    IDbgWindow *ActiveWindow() const override { return nullptr; }
+    void BringToFront(IDbgWindow *) override {}
+    bool LogPanelVisible() const override { return true; }
+    int LogPanelHeight() const override { return 0; }
+    void SetLogPanel(bool, int) override {}
+    void RestoreWatchLists(const QStringList &lists, const QString &selected) override
+    {
+        watch->RestoreLists(lists, selected);
+    }
+    void ShowWatchListAgain() override { watch->ReloadList(); }
+    void EndProgram() override {}
+};
+
 // The fixture listing loaded from a temporary folder, the simulated PLC
 // behind the session, the boxes answered and recorded.
 class Variables : public SessionFixture, public IAnalogEditor {
@@ -91,16 +113,27 @@ protected:
             boxes.append(r.text);
             return CzDialogAnswer{boxAnswer(r), {}};
         });
+        host.watch = &watch;
+        model.SetHost(&host);
+        Load("a", [](TIniFile &) {});
+        changer.SetLog(&log);
+        changer.SetEditor(this);
+    }
+    // The listing of a folder of its own, its desktop file prepared first.
+    void Load(const QString &folder, const std::function<void(TIniFile &)> &prepare)
+    {
         for (const char *ext : {".LST.DBG", ".MAP", ".MEM"}) {
             QFile f(QStringLiteral(KAVOR_SOURCE_ROOT_DIR "/tests/debugger/listing/fixtures/Kotelna") + ext);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            dir.writeFile(QStringLiteral("PLC") + ext, f.readAll());
+            dir.writeFile(folder + QStringLiteral("/PLC") + ext, f.readAll());
         }
-        state.listingPath = dir.programFile("PLC.LST.DBG");
+        state.listingPath = dir.programFile(folder + QStringLiteral("/PLC.LST.DBG"));
+        {
+            TIniFile desktop(DesktopFilePath(state.listingPath));
+            prepare(desktop);
+        }
         model.NactiLstExecute();
         ASSERT_TRUE(model.Desktop());
-        changer.SetLog(&log);
-        changer.SetEditor(this);
         // The load's first status request.
         ASSERT_TRUE(kavor::test::Eventually([this] { return !session.TimerAfterShow.isActive(); }));
         ASSERT_TRUE(Idle());
@@ -125,6 +158,7 @@ protected:
     QString Limits(const QString &name) const { return model.Desktop()->ReadString("RealLimits", name, "<none>"); }
 
     kavor::test::TempProgramDir dir;
+    WatchHost host;
     TFrm_ViewLst model{session, state};
     TVariableChanger changer{model};
     TWatchModel watch{model};
@@ -255,8 +289,7 @@ QStringList Keys(const TWatchModel &w)
 
 TEST_F(Variables, WatchRowsAreWrittenAtOnce)
 {
-    watch.LoadLists();
-    EXPECT_EQ(watch.ListNames(), QStringList{UnnamedWatchList()});
+    EXPECT_EQ(watch.ListNames(), QStringList{UnnamedWatchList});
     EXPECT_EQ(Keys(watch), QStringList{"="});
     ASSERT_TRUE(watch.Add("W10", "TEPLOTA"));
     ASSERT_TRUE(watch.Add("B12.3", "ČERPADLO"));
@@ -279,7 +312,6 @@ TEST_F(Variables, WatchRowsAreWrittenAtOnce)
 // A key whose words lie outside the memory image cannot be watched.
 TEST_F(Variables, AWatchedKeyMustLieInTheImage)
 {
-    watch.LoadLists();
     ASSERT_EQ(session.Memory().Size(), 277);
     EXPECT_TRUE(watch.Add("T20", "T1")); // its state word is 276
     for (const char *key : {"W277", "D276", "T21", "B65535.1", "Q1x"}) {
@@ -294,26 +326,26 @@ TEST_F(Variables, AWatchedKeyMustLieInTheImage)
 // and the section is written back resolved.
 TEST_F(Variables, StoredKeysFollowTheSymbolTable)
 {
-    TIniFile &desk = *model.Desktop();
-    desk.WriteString("WatchWin_Values_Kotel", "D20", QStringLiteral("čítač"));  // W16 in the table: D16
-    desk.WriteString("WatchWin_Values_Kotel", "W99", QStringLiteral("TEPLOTA")); // W10
-    desk.WriteString("WatchWin_Values_Kotel", "B1.1", QStringLiteral("neznámá")); // stays
-    desk.WriteString("WatchWin", "LastListName", "Kotel");
-    watch.LoadLists();
-    EXPECT_EQ(watch.ListNames(), QStringList({UnnamedWatchList(), "Kotel"}));
+    Load("b", [](TIniFile &desk) {
+        desk.WriteString("WatchWin_Values_Kotel", "D20", QStringLiteral("čítač"));  // W16 in the table: D16
+        desk.WriteString("WatchWin_Values_Kotel", "W99", QStringLiteral("TEPLOTA")); // W10
+        desk.WriteString("WatchWin_Values_Kotel", "B1.1", QStringLiteral("neznámá")); // stays
+        desk.WriteString("WatchWin_Values_Akumulace", "W10", QStringLiteral("TEPLOTA"));
+        desk.WriteString("WatchWin", "LastListName", "Kotel");
+    });
+    EXPECT_EQ(watch.ListNames(), QStringList({UnnamedWatchList, "Akumulace", "Kotel"}));
     EXPECT_EQ(watch.CurrentList(), "Kotel");
     EXPECT_EQ(Keys(watch), QStringList({QStringLiteral("D16=čítač"), "W10=TEPLOTA", QStringLiteral("B1.1=neznámá")}));
+    TIniFile &desk = *model.Desktop();
     EXPECT_EQ(desk.ReadSection("WatchWin_Values_Kotel"), QStringList({"D16", "W10", "B1.1"}));
     // A list that is gone falls back to the unnamed one.
-    desk.WriteString("WatchWin", "LastListName", "Pryč");
-    watch.LoadLists();
-    EXPECT_EQ(watch.CurrentList(), UnnamedWatchList());
-    EXPECT_EQ(desk.ReadString("WatchWin", "LastListName"), UnnamedWatchList());
+    Load("c", [](TIniFile &desk) { desk.WriteString("WatchWin", "LastListName", QStringLiteral("Pryč")); });
+    EXPECT_EQ(watch.CurrentList(), UnnamedWatchList);
+    EXPECT_EQ(model.Desktop()->ReadString("WatchWin", "LastListName"), UnnamedWatchList);
 }
 
 TEST_F(Variables, NewListsStartWithTheRowsShown)
 {
-    watch.LoadLists();
     watch.Add("W10", "TEPLOTA");
     watch.Add("W14", QStringLiteral("VÝSTUP"));
     ASSERT_TRUE(watch.NewList("Kotel"));
@@ -334,7 +366,7 @@ TEST_F(Variables, NewListsStartWithTheRowsShown)
     EXPECT_EQ(watch.CurrentList(), "Kotel");
     EXPECT_FALSE(model.Desktop()->SectionExists(QStringLiteral("WatchWin_Values_Zkouška")));
     ASSERT_TRUE(watch.RemoveCurrentList());
-    EXPECT_EQ(watch.CurrentList(), UnnamedWatchList());
+    EXPECT_EQ(watch.CurrentList(), UnnamedWatchList);
     EXPECT_FALSE(watch.RemoveCurrentList());
     EXPECT_EQ(Keys(watch), QStringList({"W10=TEPLOTA", QStringLiteral("W14=VÝSTUP")}));
 }

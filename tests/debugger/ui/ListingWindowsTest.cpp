@@ -10,6 +10,8 @@
 #include "tests/debugger/ui/NorvikFixture.h"
 
 #include <QCheckBox>
+#include <QToolTip>
+#include <QPointer>
 #include <QComboBox>
 #include <QPushButton>
 #include <QHeaderView>
@@ -184,6 +186,90 @@ TEST_F(ListingWindows, TheDesktopFileRoundTrip)
     EXPECT_EQ(Win(1)->CurrentRow(), 9);
     EXPECT_EQ(Win(2)->SelectedModule(), "defs.inc");
     EXPECT_EQ(W().ActiveListingWindow(), Win(1));
+}
+
+// Zambor's next init with a listing path, once Norvik has acted on it.
+// The same listing unchanged changes nothing; rewritten (within the same
+// second) it is read again into the windows there are, each keeping its
+// module; another listing's folder brings its own windows.
+TEST_F(ListingWindows, TheListingReadAgainOrAnother)
+{
+    QSignalSpy applied(session.get(), &TNorvikSession::InitApplied);
+    const auto init = [&](const QString &listing) {
+        const qsizetype before = applied.size();
+        Send("send 0 " + listing.toUtf8() + ",-1,0,Kotelna");
+        return Eventually([&] { return applied.size() > before; });
+    };
+    const QString path = dir.programFile("PLC.LST.DBG");
+    A("Menu_Okno_NewWin")->trigger();
+    const QPointer<TFrm_DbgWin> first = Win(0), second = Win(1);
+    first->SelectModuleIndex(1);
+    ASSERT_TRUE(first->GoBack_Butt->isEnabled());
+    ASSERT_TRUE(init(path));
+    EXPECT_EQ(Win(0), first.data());
+    EXPECT_TRUE(first->GoBack_Butt->isEnabled()); // not even the history
+    EXPECT_EQ(session->ViewLst().Listing().RowCount(), 15);
+
+    QByteArray lines = dir.readFile("PLC.LST.DBG");
+    lines.replace("20\tx\t1\tL\t0\tJMP\tStart\r\n", "20\tx\t1\tL\t0\tJMP\tStart\r\n22\tx\t0\tNOP\r\n");
+    dir.writeFile("PLC.LST.DBG", lines);
+    ASSERT_TRUE(init(path));
+    EXPECT_EQ(session->ViewLst().Listing().RowCount(), 16);
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(Win(0), first.data());
+    EXPECT_EQ(Win(1), second.data());
+    EXPECT_EQ(first->SelectedModule(), "defs.inc");
+    EXPECT_FALSE(first->GoBack_Butt->isEnabled());
+    EXPECT_EQ(second->CodeView->RowCount(), 17);
+    EXPECT_EQ(second->CodeText(2, 16), "NOP");
+
+    // Another listing: the windows go (their layout kept in the first
+    // folder's desktop file), one maximised window shows the new one.
+    CopyListing("jiny/PLC");
+    ASSERT_TRUE(init(dir.programFile("jiny/PLC.LST.DBG")));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    ASSERT_EQ(Count(), 1);
+    EXPECT_TRUE(Win(0)->parentWidget()->isMaximized());
+    EXPECT_EQ(session->ViewLst().Listing().RowCount(), 15);
+    EXPECT_EQ(TIniFile(dir.programFile("Norvik.dsk")).ReadSection("MDIChild"), QStringList({"0", "1"}));
+}
+
+// A line that cannot be read: the box names it, the rows before it stay.
+// Without its symbol table a listing cannot be debugged: the box, and the
+// program ends.
+TEST_F(ListingWindows, AListingThatCannotBeDebugged)
+{
+    QSignalSpy applied(session.get(), &TNorvikSession::InitApplied);
+    CopyListing("vadny/PLC");
+    QByteArray lines = dir.readFile("vadny/PLC.LST.DBG");
+    lines.replace("4\tx\t2\tC\t100\tMS", "4\tx\t2\tC\t100"); // the constant's unit missing
+    dir.writeFile("vadny/PLC.LST.DBG", lines);
+    const QString broken = dir.programFile("vadny/PLC.LST.DBG");
+    boxes.clear();
+    Send("send 0 " + broken.toUtf8() + ",-1,0,Kotelna");
+    ASSERT_TRUE(Eventually([&] { return applied.size() == 1; }));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Při dekódování ladících informací vznikla neočekávaná chyba na řádku: 8\r\n"
+                        "Pošlete prosím na adresu " + session->ViewLst().SupportAddress + " soubor:\r\n" + broken +
+                            "\r\nDo emailu připište prosím toto číslo řádku. Pomůžete tím vyřešit vzniklý problém."
+                            "\r\nDěkuji - autor programu.");
+    TFrm_DbgWin *w = Win(0);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->CodeView->RowCount(), 16);
+    EXPECT_EQ(w->CodeText(2, 7), "AND");
+    for (int row = 8; row <= 15; ++row)
+        for (int col = 0; col < 7; ++col)
+            EXPECT_EQ(w->CodeText(col, row), "") << row << "," << col;
+    EXPECT_FALSE(ended->size());
+
+    CopyListing("bezmapy/PLC");
+    QFile::remove(dir.programFile("bezmapy/PLC.MAP"));
+    boxes.clear();
+    Send("send 0 " + dir.programFile("bezmapy/PLC.LST.DBG").toUtf8() + ",-1,0,Kotelna");
+    ASSERT_TRUE(Eventually([&] { return ended->size() == 1; }));
+    EXPECT_EQ(boxes, QStringList({"Soubor: " + dir.programFile("bezmapy/PLC.MAP") +
+                                  " nebyl nalezen, zkuste znovu zkompilovat PLC."}));
 }
 
 // F5 on a row sets the breakpoint in the device's table (the exact table at
@@ -381,6 +467,16 @@ TEST_F(ListingWindows, RealValuesAndHints)
     EXPECT_EQ(Look(w->VarView, 0, 6).font.color, QColor(128, 0, 0));
     zambor.send("plcword 10 10000");
     ASSERT_TRUE(Eventually([&] { return w->ValueText(0, 6) == "0 "; }));
+    // A hint on show follows the value.
+    A("Menu_Zobrazit_RealValues")->trigger();
+    const QRect cell = w->VarView->visualRect(w->VarView->ModelIndex(0, 6));
+    const QPoint global = w->VarView->viewport()->mapToGlobal(cell.center());
+    QHelpEvent help(QEvent::ToolTip, cell.center(), global);
+    QApplication::sendEvent(w->VarView->viewport(), &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "TEPLOTA\nR:0");
+    zambor.send("plcword 10 65535");
+    EXPECT_TRUE(Eventually([&] { return QToolTip::text() == "TEPLOTA\nR:100"; })) << QToolTip::text().toStdString();
 }
 
 } // namespace

@@ -153,6 +153,24 @@ TEST_F(VariableWindows, RowsAreReorderedRemovedAndKeptPerList)
     SetCzDialogResponder(previousResponder);
 }
 
+// Dragging a row with the button held moves it past each row it reaches;
+// the order is written when the button is released.
+TEST_F(VariableWindows, ARowIsDraggedToItsPlace)
+{
+    W().AddToWatch("W10", "TEPLOTA");
+    W().AddToWatch("W14", QStringLiteral("VÝSTUP"));
+    W().AddToWatch("D16", QStringLiteral("ČÍTAČ"));
+    QWidget *view = Watch()->WatchView->viewport();
+    auto centre = [&](int row) { return Watch()->WatchView->visualRect(Watch()->WatchView->ModelIndex(1, row)).center(); };
+    QTest::mousePress(view, Qt::LeftButton, {}, centre(1));
+    QTest::mouseMove(view, centre(3));
+    EXPECT_EQ(Cell(1, 3), "TEPLOTA");
+    EXPECT_EQ(Desktop().ReadSection("WatchWin_Values"), QStringList({"W10", "W14", "D16"}));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, centre(3));
+    EXPECT_EQ(Desktop().ReadSection("WatchWin_Values"), QStringList({"W14", "D16", "W10"}));
+    EXPECT_EQ(Watch()->WatchView->Row(), 3);
+}
+
 // The add dialog: a refused name keeps it open; an array word as a double
 // word is added with its key.
 TEST_F(VariableWindows, TheAddDialogChecksBeforeItCloses)
@@ -323,15 +341,34 @@ TEST_F(VariableWindows, TheTestPageSendsItsFramesAndShowsTheReplies)
     page.close();
 }
 
-// The watch window's place and visibility are kept in the desktop file.
+// The watch window's place, visibility and lists are kept in the desktop
+// file and come back with the next listing of the folder.
 TEST_F(VariableWindows, TheWatchWindowIsKeptInTheDesktopFile)
 {
+    W().AddToWatch("W10", "TEPLOTA");
+    auto previousResponder = SetCzDialogResponder([](const CzDialogRequest &) {
+        return CzDialogAnswer{CzMrOk, QStringLiteral("Kotel")};
+    });
+    Watch()->NewListClick();
+    SetCzDialogResponder(previousResponder);
+    W().AddToWatch("W14", QStringLiteral("VÝSTUP"));
     Watch()->setGeometry(40, 50, 300, 200);
     session->ViewLst().SaveDesktop();
     EXPECT_EQ(Desktop().ReadString("WatchWin", "Visible"), "1");
     EXPECT_EQ(Desktop().ReadInteger("WatchWin", "Width", 0), 300);
     Watch()->hide();
     EXPECT_FALSE(A("Menu_Zobrazit_ViewWatch")->isChecked());
+    session->ViewLst().SaveDesktop();
+
+    // Another listing of the same folder: its desktop file is this one.
+    CopyListing("B");
+    Send("send 0 " + dir.programFile("B.LST.DBG").toUtf8() + ",-1,0,Kotelna");
+    ASSERT_TRUE(Eventually([&] { return session->LoadedPath().endsWith("B.LST.DBG"); }));
+    EXPECT_FALSE(Watch()->isVisible());
+    EXPECT_EQ(Watch()->WatchLists->count(), 2);
+    EXPECT_EQ(Watch()->WatchLists->currentText(), "Kotel");
+    EXPECT_EQ(Cell(1, 1), "TEPLOTA");
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("VÝSTUP"));
 }
 
 } // namespace
