@@ -9,6 +9,11 @@
 namespace norvik {
 
 class TDlg_About;
+class TDlg_AddNewVarToWatch;
+class TDlg_SetAnalog;
+class TDlg_TestPage;
+class TFrm_Stack;
+class TFrm_Watch;
 class TDlg_Changes;
 class TDlg_DeviceIsNotConnected;
 class TDlg_Find;
@@ -32,6 +37,11 @@ public:
     TDlg_DeviceIsNotConnected *DeviceIsNotConnected() const { return notConnected_.get(); }
     TDlg_Find *Find() const { return find_.get(); }
     TFrm_Breakpoints *Breakpoints() const { return breakpoints_.get(); }
+    TDlg_TestPage *TestPage() const { return testPage_.get(); }
+    TDlg_SetAnalog *SetAnalog() const { return setAnalog_.get(); }
+    TDlg_AddNewVarToWatch *AddNewVarToWatch() const { return addVar_.get(); }
+    TFrm_Watch *Watch() const { return watch_.get(); }
+    TFrm_Stack *Stack() const { return stack_.get(); }
     const QStringList &Created() const { return created_; }
 
 private:
@@ -41,6 +51,11 @@ private:
     std::unique_ptr<TDlg_Changes> changes_;
     std::unique_ptr<TDlg_Find> find_;
     std::unique_ptr<TFrm_Breakpoints> breakpoints_;
+    std::unique_ptr<TDlg_TestPage> testPage_;
+    std::unique_ptr<TDlg_SetAnalog> setAnalog_;
+    std::unique_ptr<TDlg_AddNewVarToWatch> addVar_;
+    std::unique_ptr<TFrm_Watch> watch_;
+    std::unique_ptr<TFrm_Stack> stack_;
     QStringList created_;
 };
 
