@@ -1,5 +1,6 @@
 #include "debugger/ui/Dlg_AddNewVarToWatch.h"
 
+#include "debugger/plc/ViewLst.h"
 #include "shared/dialogs/Msgdlg.h"
 
 #include <QComboBox>
@@ -166,6 +167,29 @@ void TDlg_AddNewVarToWatch::check(int result)
     }
     result_ = std::get<TNewVariable>(r);
     done(result);
+}
+
+void AddVariablesWithDialog(TDlg_AddNewVarToWatch *dialog, const TFrm_ViewLst &listing,
+                            const std::function<void(const QString &key, const QString &name)> &add)
+{
+    if (!listing.ArraysPresent()) {
+        CzMessageDlg(QStringLiteral("Pro tuto funkci musí být použita nová verze kompiléru PLC.\r\nZkontrolujte, zda "
+                                    "používáte nejnovější součásti tohoto programu.\r\nPokud ano, zkompilujte znovu "
+                                    "Vaše PLC."),
+                     CzError, CzOk);
+        return;
+    }
+    if (!dialog)
+        return;
+    dialog->SetTables(listing.SymbolNames(), listing.SymbolKeys(), listing.Arrays());
+    for (;;) {
+        const int result = dialog->exec();
+        if (result != CzMrOk && result != CzMrRetry)
+            return;
+        add(dialog->Result().key, dialog->Result().name);
+        if (result == CzMrOk)
+            return;
+    }
 }
 
 } // namespace norvik

@@ -7,6 +7,7 @@
 #include "debugger/plc/AddVariable.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -16,6 +17,16 @@ class QRadioButton;
 class QSpinBox;
 
 namespace norvik {
+
+class TFrm_ViewLst;
+class TDlg_AddNewVarToWatch;
+
+// "Přidat novou proměnnou ..." of the watch and trend windows: the error box
+// when the last listing had no array table; else the dialog over the
+// listing's tables, again after each "Při&dat", until it is closed or
+// "Přidat a za&vřít"; every variable it gives goes to add.
+void AddVariablesWithDialog(TDlg_AddNewVarToWatch *dialog, const TFrm_ViewLst &listing,
+                            const std::function<void(const QString &key, const QString &name)> &add);
 
 class TDlg_AddNewVarToWatch : public QDialog {
     Q_OBJECT

@@ -224,25 +224,7 @@ void TFrm_Watch::RemoveListClick()
 
 void TFrm_Watch::AddVariableExecute()
 {
-    const TFrm_ViewLst &listing = session_.ViewLst();
-    if (!listing.ArraysPresent()) {
-        CzMessageDlg(QStringLiteral("Pro tuto funkci musí být použita nová verze kompiléru PLC.\r\nZkontrolujte, zda "
-                                    "používáte nejnovější součásti tohoto programu.\r\nPokud ano, zkompilujte znovu "
-                                    "Vaše PLC."),
-                     CzError, CzOk);
-        return;
-    }
-    if (!addDialog_)
-        return;
-    addDialog_->SetTables(listing.SymbolNames(), listing.SymbolKeys(), listing.Arrays());
-    for (;;) {
-        const int result = addDialog_->exec();
-        if (result != CzMrOk && result != CzMrRetry)
-            return;
-        Add(addDialog_->Result().key, addDialog_->Result().name);
-        if (result == CzMrOk)
-            return;
-    }
+    AddVariablesWithDialog(addDialog_, session_.ViewLst(), [this](const QString &key, const QString &name) { Add(key, name); });
 }
 
 void TFrm_Watch::RemoveRowExecute()

@@ -5,6 +5,7 @@
 #include "debugger/ui/Dlg_Changes.h"
 #include "debugger/ui/Dlg_DeviceIsNotConnected.h"
 #include "debugger/ui/Dlg_Find.h"
+#include "debugger/ui/Dlg_Graph.h"
 #include "debugger/ui/Dlg_SetAnalog.h"
 #include "debugger/ui/Dlg_TestPage.h"
 #include "debugger/ui/Frm_Breakpoints.h"
@@ -248,7 +249,7 @@ void THlavni::buildActions()
     checkable(makeAction("Menu_Zobrazit_ValuesHint", "Zobrazovat bublinkovou nápovědu u proměnných"), true)
         ->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
     checkable(makeAction("Menu_Zobrazit_RealValues", "Zobrazovat reálné hodnoty"))->setIcon(letterIcon("R", QColor(120, 0, 120)));
-    // The trend window is not part of this program yet.
+    // The trend window's action works once the window is there (SetTrendWindow).
     actions_.value("Menu_Zobrazit_Grafy")->setEnabled(false);
     connect(actions_.value("Menu_Zobrazit_ViewWatch"), &QAction::toggled, this, [this](bool on) {
         if (watch_)
@@ -522,6 +523,45 @@ void THlavni::SetListingForms(TDlg_Find *find, TFrm_Breakpoints *breakpoints)
         showBreakpoints();
     }
 }
+
+void THlavni::SetTrendWindow(TDlg_Graph *graph)
+{
+    graph_ = graph;
+    if (!graph_)
+        return;
+    QAction *show = actions_.value("Menu_Zobrazit_Grafy");
+    show->setCheckable(true);
+    show->setEnabled(true);
+    connect(show, &QAction::triggered, graph_, [this](bool on) {
+        if (on)
+            graph_->show(), graph_->raise();
+        else
+            graph_->hide();
+    });
+    connect(graph_, &TDlg_Graph::VisibilityChanged, show, &QAction::setChecked);
+    AddTrendVariable = [this](const QString &key, const QString &name) {
+        if (graph_)
+            graph_->AddTrendVariable(key, name);
+    };
+    graph_->ValueHintsShown = [this] { return ValueHintsShown(); };
+    graph_->ChangeVariable = [this](const QString &key, const QString &name) {
+        if (ChangeVariable)
+            ChangeVariable(key, name);
+    };
+    graph_->Log = [this](const QString &text, int kind) {
+        if (log_)
+            log_->AddMessage(text, kind);
+    };
+    TDebugSession &debug = session_.Debug();
+    debug.AddIndexSource(graph_);
+    debug.TrendRecording = [this] { return graph_ && graph_->Recording(); };
+    session_.CloseTrendFile = [this] {
+        if (graph_)
+            graph_->CloseTrendFile();
+    };
+}
+
+TDlg_Graph *THlavni::TrendWindow() const { return graph_; }
 
 void THlavni::SetVariableForms(TDlg_TestPage *testPage, TDlg_SetAnalog *setAnalog, TFrm_Watch *watch, TFrm_Stack *stack)
 {

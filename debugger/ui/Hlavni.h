@@ -31,6 +31,7 @@ class QToolButton;
 namespace norvik {
 
 class TDlg_Find;
+class TDlg_Graph;
 class TDlg_SetAnalog;
 class TDlg_TestPage;
 class TFrm_Stack;
@@ -55,6 +56,10 @@ public:
     // The forms the main window shows (created after it, in the program's order).
     void SetForms(TDlg_About *about, TDlg_Changes *changes, TDlg_DeviceIsNotConnected *notConnected);
     void SetListingForms(TDlg_Find *find, TFrm_Breakpoints *breakpoints);
+    // The trend window: shown and hidden by "Grafy sledovaných proměnných",
+    // fed by the poll, closed with the program.
+    void SetTrendWindow(TDlg_Graph *graph);
+    TDlg_Graph *TrendWindow() const;
     void SetVariableForms(TDlg_TestPage *testPage, TDlg_SetAnalog *setAnalog, TFrm_Watch *watch, TFrm_Stack *stack);
 
     // The orderly end (every way of ending passes it once).
@@ -163,6 +168,7 @@ private:
     QPointer<TDlg_DeviceIsNotConnected> notConnected_;
     QPointer<TDlg_Find> find_;
     QPointer<TFrm_Breakpoints> breakpoints_;
+    QPointer<TDlg_Graph> graph_;
     QPointer<TDlg_TestPage> testPage_;
     QPointer<TDlg_SetAnalog> setAnalog_;
     QPointer<TFrm_Watch> watch_;

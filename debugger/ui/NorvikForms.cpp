@@ -6,6 +6,7 @@
 #include "debugger/ui/Dlg_Changes.h"
 #include "debugger/ui/Dlg_DeviceIsNotConnected.h"
 #include "debugger/ui/Dlg_Find.h"
+#include "debugger/ui/Dlg_Graph.h"
 #include "debugger/ui/Dlg_SetAnalog.h"
 #include "debugger/ui/Dlg_TestPage.h"
 #include "debugger/ui/Frm_Breakpoints.h"
@@ -37,6 +38,7 @@ TNorvikForms::~TNorvikForms()
     setAnalog_.reset();
     testPage_.reset();
     breakpoints_.reset();
+    graph_.reset();
     find_.reset();
     changes_.reset();
     notConnected_.reset();
@@ -67,6 +69,9 @@ bool TNorvikForms::Create(TNorvikSession &session)
         } else if (name == QLatin1String("TDlg_Find")) {
             find_ = std::make_unique<TDlg_Find>(hlavni_.get());
             created_ << name;
+        } else if (name == QLatin1String("TDlg_Graph")) {
+            graph_ = std::make_unique<TDlg_Graph>(session, hlavni_.get());
+            created_ << name;
         } else if (name == QLatin1String("TDlg_TestPage")) {
             testPage_ = std::make_unique<TDlg_TestPage>(session.Debug(), hlavni_.get());
             created_ << name;
@@ -91,6 +96,10 @@ bool TNorvikForms::Create(TNorvikSession &session)
     hlavni_->SetListingForms(find_.get(), breakpoints_.get());
     watch_->SetAddDialog(addVar_.get());
     hlavni_->SetVariableForms(testPage_.get(), setAnalog_.get(), watch_.get(), stack_.get());
+    hlavni_->SetTrendWindow(graph_.get());
+    graph_->AddVariableDialog = [this, &session](const TDlg_Graph::TAddVariable &add) {
+        AddVariablesWithDialog(addVar_.get(), session.ViewLst(), add);
+    };
     return true;
 }
 

@@ -17,6 +17,7 @@ class TFrm_Watch;
 class TDlg_Changes;
 class TDlg_DeviceIsNotConnected;
 class TDlg_Find;
+class TDlg_Graph;
 class TFrm_Breakpoints;
 class THlavni;
 class TNorvikSession;
@@ -37,6 +38,7 @@ public:
     TDlg_DeviceIsNotConnected *DeviceIsNotConnected() const { return notConnected_.get(); }
     TDlg_Find *Find() const { return find_.get(); }
     TFrm_Breakpoints *Breakpoints() const { return breakpoints_.get(); }
+    TDlg_Graph *Graph() const { return graph_.get(); }
     TDlg_TestPage *TestPage() const { return testPage_.get(); }
     TDlg_SetAnalog *SetAnalog() const { return setAnalog_.get(); }
     TDlg_AddNewVarToWatch *AddNewVarToWatch() const { return addVar_.get(); }
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<TDlg_Changes> changes_;
     std::unique_ptr<TDlg_Find> find_;
     std::unique_ptr<TFrm_Breakpoints> breakpoints_;
+    std::unique_ptr<TDlg_Graph> graph_;
     std::unique_ptr<TDlg_TestPage> testPage_;
     std::unique_ptr<TDlg_SetAnalog> setAnalog_;
     std::unique_ptr<TDlg_AddNewVarToWatch> addVar_;
