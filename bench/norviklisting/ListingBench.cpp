@@ -3,6 +3,7 @@
 // prints the plain read, the listing read, the listing read and shown in
 // its window, their ratios (goal: opening within 3x of the plain read), and
 // the mean and longest scroll step (goal: under 2 ms).
+#include "bench/PlainRead.h"
 #include "debugger/listing/ListingFile.h"
 #include "debugger/listing/TextLines.h"
 #include "debugger/plc/NorvikSession.h"
@@ -70,17 +71,7 @@ QByteArray generate(int lines, int macros)
     return platform::cp1250::encode(text);
 }
 
-double timeMs(const std::function<void()> &f, int runs)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
+using bench::BestTimeMs;
 
 } // namespace
 
@@ -105,18 +96,10 @@ int main(int argc, char **argv)
 
     // The plain line reader: the file's bytes, decoded, cut into lines.
     qsizetype plainLines = 0;
-    const double plain = timeMs(
-        [&] {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
-                return;
-            const QStringList l = platform::cp1250::decode(f.readAll()).split(QStringLiteral("\r\n"));
-            plainLines = l.size();
-        },
-        5);
+    const double plain = BestTimeMs([&] { plainLines = bench::PlainLineRead(path); }, 5);
     // The listing read alone.
     int rows = 0;
-    const double read = timeMs(
+    const double read = BestTimeMs(
         [&] {
             const TTextFile file = ReadTextFile(path);
             rows = ReadListing(file.lines).RowCount();

@@ -25,27 +25,28 @@ TEGLegendList::TEGLegendList(QWidget *parent) : QListWidget(parent)
 
 TEGLegendList::~TEGLegendList()
 {
-    if (m_graph && m_graph->m_legend == this)
-        m_graph->m_legend = nullptr;
+    if (m_graph && m_graph->Legend() == this) {
+        TEasyGraph *graph = m_graph;
+        m_graph = nullptr;
+        graph->BindLegend(nullptr);
+    }
 }
 
 void TEGLegendList::SetEasyGraph(TEasyGraph *graph)
 {
-    if (m_graph && m_graph->m_legend == this)
-        m_graph->m_legend = nullptr;
-    m_graph = graph;
-    if (graph) {
-        if (graph->m_legend && graph->m_legend != this)
-            graph->m_legend->ChartGone(graph);
-        graph->m_legend = this;
+    if (m_graph && m_graph != graph && m_graph->Legend() == this) {
+        TEasyGraph *previous = m_graph;
+        m_graph = nullptr;
+        previous->BindLegend(nullptr);
     }
+    m_graph = graph;
+    if (graph)
+        graph->BindLegend(this);
     RefreshLegend();
 }
 
-void TEGLegendList::ChartGone(TEasyGraph *graph)
+void TEGLegendList::SeriesListGone()
 {
-    if (m_graph != graph)
-        return;
     m_graph = nullptr;
     clear();
 }

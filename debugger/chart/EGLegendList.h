@@ -2,6 +2,8 @@
 // that hides or shows it, a box in its colour and its name.
 #pragma once
 
+#include "debugger/chart/EasyGraphSeries.h"
+
 #include <QListWidget>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -10,7 +12,7 @@
 
 class TEasyGraph;
 
-class TEGLegendList : public QListWidget
+class TEGLegendList : public QListWidget, public IEGSeriesView
 {
     Q_OBJECT
 public:
@@ -43,8 +45,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    friend class TEasyGraph;
-    void ChartGone(TEasyGraph *graph);
+    void SeriesLookChanged() override { RefreshLegend(); }
+    void SeriesListGone() override;
 
     QPointer<TEasyGraph> m_graph;
     bool m_checkBoxes = true;

@@ -1,6 +1,5 @@
 #include "debugger/chart/EasyGraph.h"
 
-#include "debugger/chart/EGLegendList.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -153,8 +152,17 @@ TEasyGraph::~TEasyGraph()
 {
     // The animation and the hint are children and go with the chart.
     m_series.SetChangeEvent({});
-    if (m_legend)
-        m_legend->ChartGone(this);
+    BindLegend(nullptr);
+}
+
+void TEasyGraph::BindLegend(IEGSeriesView *view)
+{
+    if (view == m_legend)
+        return;
+    IEGSeriesView *previous = m_legend;
+    m_legend = view;
+    if (previous)
+        previous->SeriesListGone();
 }
 
 template <class T> void TEasyGraph::SetProp(T &field, const T &value, bool rebuildBackground)
@@ -259,7 +267,7 @@ void TEasyGraph::SeriesChanged(TPoints *, TPoints::TChange what)
 {
     // A new point changes nothing the legend shows.
     if (what == TPoints::TChange::Look && m_legend)
-        m_legend->RefreshLegend();
+        m_legend->SeriesLookChanged();
     m_fullRedraw = true;
     if (OnChange)
         OnChange(this);

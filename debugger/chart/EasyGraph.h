@@ -4,7 +4,6 @@
 #pragma once
 
 #include "debugger/chart/EasyGraphMath.h"
-#include "debugger/chart/EGLegendList.h"
 #include "debugger/chart/EasyGraphSeries.h"
 
 #include <QColor>
@@ -20,7 +19,6 @@
 #include <vector>
 
 class QPainter;
-class TEGLegendList;
 class TEasyGraph;
 
 // Draws pen operations with a painter, every line on its own (a polyline
@@ -237,7 +235,10 @@ public:
     int MouseState() const { return m_mouseState; }
     TZoomThread *ZoomAnimation() const { return m_zoom; }
     TEGHintForm *HintForm() const { return m_hint; }
-    TEGLegendList *Legend() const { return m_legend; }
+    // The view of the series (the legend) bound to the chart; binding
+    // another lets the previous one go.
+    IEGSeriesView *Legend() const { return m_legend; }
+    void BindLegend(IEGSeriesView *view);
     // Zooms to the band between two pixel corners; a band without width or
     // height zooms in by 2 round the centre.
     void ZoomToRectangle(const QPoint &a, const QPoint &b);
@@ -251,8 +252,6 @@ protected:
 
 private:
     friend class TZoomThread;
-    friend class TEGLegendList;
-
     void PropertyChanged(bool rebuildBackground = false);
     template <class T> void SetProp(T &field, const T &value, bool rebuildBackground = false);
     void SeriesChanged(TPoints *series, TPoints::TChange what);
@@ -321,5 +320,5 @@ private:
 
     TZoomThread *m_zoom = nullptr;
     TEGHintForm *m_hint = nullptr;
-    QPointer<TEGLegendList> m_legend;
+    IEGSeriesView *m_legend = nullptr;
 };

@@ -59,6 +59,17 @@ private:
     TChangeEvent m_onChange;
 };
 
+// What shows the series of one chart beside it (the legend): told when a
+// series' name, colour or visible flag or the list itself changed, and when
+// the chart lets it go (another view bound, the chart destroyed).
+class IEGSeriesView
+{
+public:
+    virtual ~IEGSeriesView() = default;
+    virtual void SeriesLookChanged() = 0;
+    virtual void SeriesListGone() = 0;
+};
+
 class TSeries
 {
 public:

@@ -136,4 +136,20 @@ QColor BgrToColor(quint32 bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) &
 
 QColor FontColorOnBackground(const QColor &background) { return BgrToColor(ColorToBgr(background) / 65535u); }
 
+TValueLook ValueTextLook(const QString &text, bool hasKey, const QColor &defaultColor)
+{
+    TValueLook look{hasKey ? defaultColor : QColor(255, 0, 255), hasKey};
+    if (text == QLatin1String("TRUE"))
+        look = {QColor(0, 128, 0), true};
+    else if (text == QLatin1String("FALSE"))
+        look.color = QColor(0, 0, 0);
+    else if (text.startsWith(u'T'))
+        look = {QColor(255, 0, 0), true};
+    else if (text.startsWith(u'F'))
+        look.color = QColor(0, 0, 128);
+    else if (text.endsWith(u' '))
+        look = {QColor(128, 0, 0), true};
+    return look;
+}
+
 } // namespace norvik

@@ -70,4 +70,14 @@ quint32 ColorToBgr(const QColor &color);
 QColor BgrToColor(quint32 bgr);
 QColor FontColorOnBackground(const QColor &background);
 
+// How a value cell writes its text (the listing windows' value grid and the
+// watch window): bold where the cell has a key, fuchsia where it has none;
+// "TRUE" green bold, "FALSE" black, other texts beginning with T red bold
+// and with F navy, a text ending in a blank (a real value) maroon bold.
+struct TValueLook {
+    QColor color;
+    bool bold = false;
+};
+TValueLook ValueTextLook(const QString &text, bool hasKey, const QColor &defaultColor);
+
 } // namespace norvik

@@ -67,12 +67,17 @@ QString RealLimitsText(const TRealLimits &limits)
                                     platform::FloatToStr(limits.minimum), platform::FloatToStr(limits.maximum)});
 }
 
-std::optional<double> RealValue(quint16 raw, const TRealLimits &limits)
+double RealValueOf(double raw, const TRealLimits &limits)
 {
     const int zero = limits.fourTo20 ? FourMilliampRaw : 0;
-    if (raw < zero)
+    return limits.minimum + (raw - zero) * (limits.maximum - limits.minimum) / double(65535 - zero);
+}
+
+std::optional<double> RealValue(quint16 raw, const TRealLimits &limits)
+{
+    if (raw < (limits.fourTo20 ? FourMilliampRaw : 0))
         return std::nullopt;
-    return limits.minimum + double(raw - zero) * (limits.maximum - limits.minimum) / double(65535 - zero);
+    return RealValueOf(raw, limits);
 }
 
 QString RealValueNumber(quint16 raw, const TRealLimits &limits)

@@ -43,8 +43,10 @@ inline constexpr int FourMilliampRaw = 13107;
 // items or numbers that do not read (either decimal separator is read).
 std::optional<TRealLimits> ParseRealLimits(QStringView commaText);
 QString RealLimitsText(const TRealLimits &limits);
-// real = minimum + (raw - zero) * (maximum - minimum) / (65535 - zero);
-// nothing below the zero point.
+// real = minimum + (raw - zero) * (maximum - minimum) / (65535 - zero),
+// for any raw value (below the zero point it lies beyond the minimum).
+double RealValueOf(double raw, const TRealLimits &limits);
+// The same for a word; nothing below the zero point.
 std::optional<double> RealValue(quint16 raw, const TRealLimits &limits);
 // Rounded to two decimals in its shortest form with the decimal comma
 // ("33,33", "100"); "0" below the zero point.

@@ -23,6 +23,7 @@ void TNorvikSession::SetLog(ILogSink *log)
     log_ = log;
     debug_.SetLog(log);
     viewLst_.SetLog(log);
+    changer_.SetLog(log);
 }
 
 void TNorvikSession::log(const QString &text, int kind)

@@ -5,7 +5,9 @@
 // the session's work.
 #include "debugger/link/ManagerLink.h"
 #include "debugger/plc/DebugSession.h"
+#include "debugger/plc/VariableChange.h"
 #include "debugger/plc/ViewLst.h"
+#include "debugger/plc/WatchList.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -22,6 +24,8 @@ public:
     TManagerLink &Link() { return link_; }
     TDebugSession &Debug() { return debug_; }
     TFrm_ViewLst &ViewLst() { return viewLst_; }
+    TVariableChanger &Changer() { return changer_; }
+    TWatchModel &Watch() { return watch_; }
     const TLinkState &State() const { return link_.State(); }
     void SetLog(ILogSink *log);
 
@@ -55,6 +59,8 @@ private:
     TManagerLink link_;
     TDebugSession debug_;
     TFrm_ViewLst viewLst_;
+    TVariableChanger changer_{viewLst_};
+    TWatchModel watch_{viewLst_};
     ILogSink *log_ = nullptr;
     bool closed_ = false;
 };

@@ -31,7 +31,7 @@ const int ValueWidths[ValueColumns] = {60, 60, 60, 12};
 
 // The class library's named colours.
 const QColor clBlue(0, 0, 255), clRed(255, 0, 0), clLime(0, 255, 0), clAqua(0, 255, 255), clGreen(0, 128, 0),
-    clNavy(0, 0, 128), clFuchsia(255, 0, 255), clMaroon(128, 0, 0), clWhite(255, 255, 255), clBlack(0, 0, 0),
+    clNavy(0, 0, 128), clMaroon(128, 0, 0), clWhite(255, 255, 255),
     clSkyBlue(0xA6, 0xCA, 0xF0), clIncludeBold(255, 128, 64);
 
 bool isFoldedInclude(const QString &text) { return text.startsWith(u'#') && text.size() > 9 && text[9] == u'"'; }
@@ -475,25 +475,10 @@ void TFrm_DbgWin::varColor(int row, TCanvasFont &font, QBrush &brush, TGridDrawS
         }
         return;
     }
-    const QString text = ValueText(col, row);
-    if (!keyAt(col, row).isEmpty())
+    const TValueLook look = ValueTextLook(ValueText(col, row), !keyAt(col, row).isEmpty(), font.color);
+    font.color = look.color;
+    if (look.bold)
         font.font.setBold(true);
-    else
-        font.color = clFuchsia;
-    if (text == QLatin1String("TRUE")) {
-        font.color = clGreen;
-        font.font.setBold(true);
-    } else if (text == QLatin1String("FALSE")) {
-        font.color = clBlack;
-    } else if (text.startsWith(u'T')) {
-        font.color = clRed;
-        font.font.setBold(true);
-    } else if (text.startsWith(u'F')) {
-        font.color = clNavy;
-    } else if (text.endsWith(u' ')) {
-        font.color = clMaroon;
-        font.font.setBold(true);
-    }
     if (brush.color() != VarView->GridColor())
         font.color = FontColorOnBackground(brush.color());
 }

@@ -5,8 +5,13 @@
 #include "debugger/ui/Dlg_Changes.h"
 #include "debugger/ui/Dlg_DeviceIsNotConnected.h"
 #include "debugger/ui/Dlg_Find.h"
+#include "debugger/ui/Dlg_Graph.h"
+#include "debugger/ui/Dlg_SetAnalog.h"
+#include "debugger/ui/Dlg_TestPage.h"
 #include "debugger/ui/Frm_Breakpoints.h"
 #include "debugger/ui/Frm_DbgWin.h"
+#include "debugger/ui/Frm_Stack.h"
+#include "debugger/ui/Frm_Watch.h"
 #include "debugger/ui/Log.h"
 #include "platform/locale/CzechFormats.h"
 #include "platform/paths/Paths.h"
@@ -134,6 +139,7 @@ THlavni::~THlavni()
     // nothing of it reaches this window any more.
     disconnect(MdiArea, nullptr, this, nullptr);
     session_.ViewLst().SetHost(nullptr);
+    session_.Changer().SetEditor(nullptr);
     FreeListingWindows();
     session_.SetLog(nullptr);
     session_.Debug().MainFormVisible = [] { return false; };
@@ -243,9 +249,16 @@ void THlavni::buildActions()
     checkable(makeAction("Menu_Zobrazit_ValuesHint", "Zobrazovat bublinkovou nápovědu u proměnných"), true)
         ->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
     checkable(makeAction("Menu_Zobrazit_RealValues", "Zobrazovat reálné hodnoty"))->setIcon(letterIcon("R", QColor(120, 0, 120)));
-    // The watch, trend and stack windows are not part of this program yet.
-    for (const char *name : {"Menu_Zobrazit_ViewWatch", "Menu_Zobrazit_Grafy", "Menu_Zobrazit_Stack"})
-        actions_.value(name)->setEnabled(false);
+    // The trend window's action works once the window is there (SetTrendWindow).
+    actions_.value("Menu_Zobrazit_Grafy")->setEnabled(false);
+    connect(actions_.value("Menu_Zobrazit_ViewWatch"), &QAction::toggled, this, [this](bool on) {
+        if (watch_)
+            watch_->setVisible(on);
+    });
+    connect(actions_.value("Menu_Zobrazit_Stack"), &QAction::toggled, this, [this](bool on) {
+        if (stack_)
+            stack_->setVisible(on);
+    });
     connect(actions_.value("Menu_Okno_NewWin"), &QAction::triggered, this, &THlavni::Menu_Okno_NewWinExecute);
     connect(actions_.value("Menu_Zobrazit_Hledat"), &QAction::toggled, this, [this](bool on) {
         if (find_)
@@ -363,6 +376,10 @@ void THlavni::buildMenus()
     QAction *testPage = view->addAction(QStringLiteral("Testovací stránku"));
     testPage->setObjectName(QStringLiteral("Menu_Zobrazit_TestPage"));
     testPage->setVisible(false);
+    connect(testPage, &QAction::triggered, this, [this] {
+        if (testPage_)
+            testPage_->show();
+    });
     view->addAction(a("Menu_Zobrazit_Hledat"));
     // The menu names the watch action shorter than its caption.
     QAction *watch = view->addAction(QStringLiteral("Sledování proměnných"));
@@ -504,6 +521,74 @@ void THlavni::SetListingForms(TDlg_Find *find, TFrm_Breakpoints *breakpoints)
         connect(breakpoints_, &TFrm_Breakpoints::VisibilityChanged, actions_.value("Menu_Zobrazit_Breaks"),
                 &QAction::setChecked);
         showBreakpoints();
+    }
+}
+
+void THlavni::SetTrendWindow(TDlg_Graph *graph)
+{
+    graph_ = graph;
+    if (!graph_)
+        return;
+    QAction *show = actions_.value("Menu_Zobrazit_Grafy");
+    show->setCheckable(true);
+    show->setEnabled(true);
+    connect(show, &QAction::triggered, graph_, [this](bool on) {
+        if (on)
+            graph_->show(), graph_->raise();
+        else
+            graph_->hide();
+    });
+    connect(graph_, &TDlg_Graph::VisibilityChanged, show, &QAction::setChecked);
+    AddTrendVariable = [this](const QString &key, const QString &name) {
+        if (graph_)
+            graph_->AddTrendVariable(key, name);
+    };
+    graph_->ValueHintsShown = [this] { return ValueHintsShown(); };
+    graph_->ChangeVariable = [this](const QString &key, const QString &name) {
+        if (ChangeVariable)
+            ChangeVariable(key, name);
+    };
+    graph_->Log = [this](const QString &text, int kind) {
+        if (log_)
+            log_->AddMessage(text, kind);
+    };
+    TDebugSession &debug = session_.Debug();
+    debug.AddIndexSource(graph_);
+    debug.TrendRecording = [this] { return graph_ && graph_->Recording(); };
+    session_.CloseTrendFile = [this] {
+        if (graph_)
+            graph_->CloseTrendFile();
+    };
+}
+
+TDlg_Graph *THlavni::TrendWindow() const { return graph_; }
+
+void THlavni::SetVariableForms(TDlg_TestPage *testPage, TDlg_SetAnalog *setAnalog, TFrm_Watch *watch, TFrm_Stack *stack)
+{
+    testPage_ = testPage;
+    setAnalog_ = setAnalog;
+    watch_ = watch;
+    stack_ = stack;
+    session_.Changer().SetEditor(setAnalog);
+    ChangeVariable = [this](const QString &key, const QString &name) { session_.Changer().ChangeVariable(key, name); };
+    if (watch_) {
+        AddToWatch = [this](const QString &key, const QString &name) {
+            if (watch_)
+                watch_->Add(key, name);
+        };
+        watch_->RealValuesShown = [this] { return RealValuesShown(); };
+        watch_->ValueHintsShown = [this] { return ValueHintsShown(); };
+        watch_->AddTrendVariable = [this](const QString &key, const QString &name) {
+            if (AddTrendVariable)
+                AddTrendVariable(key, name);
+        };
+        connect(watch_, &TFrm_Watch::VisibilityChanged, actions_.value("Menu_Zobrazit_ViewWatch"), &QAction::setChecked);
+        connect(actions_.value("Menu_Zobrazit_RealValues"), &QAction::toggled, watch_, &TFrm_Watch::Refresh);
+    }
+    if (stack_) {
+        connect(stack_, &TFrm_Stack::VisibilityChanged, actions_.value("Menu_Zobrazit_Stack"), &QAction::setChecked);
+        connect(&session_.Debug(), &TDebugSession::StackChanged, stack_, &TFrm_Stack::ShowStack);
+        stack_->ShowStack(session_.Debug().StackByte());
     }
 }
 
@@ -805,6 +890,53 @@ void THlavni::showBreakpoints()
 }
 
 TDlg_Find *THlavni::FindDialog() const { return find_; }
+
+TFrm_Watch *THlavni::WatchWindow() const { return watch_; }
+
+TFrm_Stack *THlavni::StackWindow() const { return stack_; }
+
+TDlg_TestPage *THlavni::TestPage() const { return testPage_; }
+
+QWidget *THlavni::toolWindowOf(const QString &section) const
+{
+    if (section == QLatin1String("WatchWin"))
+        return watch_;
+    if (section == QLatin1String("StackWin"))
+        return stack_;
+    return nullptr;
+}
+
+std::optional<std::pair<bool, TWindowBounds>> THlavni::ToolWindow(const QString &section) const
+{
+    QWidget *w = toolWindowOf(section);
+    if (!w)
+        return std::nullopt;
+    const QRect g = w->geometry();
+    return std::pair{w->isVisible(), TWindowBounds{g.left(), g.top(), g.height(), g.width()}};
+}
+
+void THlavni::RestoreToolWindow(const QString &section, bool visible, const TWindowBounds &bounds)
+{
+    QWidget *w = toolWindowOf(section);
+    if (!w)
+        return;
+    w->setGeometry(bounds.left, bounds.top, std::max(bounds.width, 1), std::max(bounds.height, 1));
+    w->setVisible(visible);
+}
+
+void THlavni::RestoreWatchLists(const QStringList &lists, const QString &selected)
+{
+    session_.Watch().RestoreLists(lists, selected);
+    if (watch_)
+        watch_->ShowList();
+}
+
+void THlavni::ShowWatchListAgain()
+{
+    session_.Watch().ReloadList();
+    if (watch_)
+        watch_->ShowList();
+}
 
 TFrm_Breakpoints *THlavni::BreakpointsWindow() const { return breakpoints_; }
 

@@ -31,6 +31,11 @@ class QToolButton;
 namespace norvik {
 
 class TDlg_Find;
+class TDlg_Graph;
+class TDlg_SetAnalog;
+class TDlg_TestPage;
+class TFrm_Stack;
+class TFrm_Watch;
 class TFrm_Breakpoints;
 class TFrm_DbgWin;
 class TLog;
@@ -51,6 +56,11 @@ public:
     // The forms the main window shows (created after it, in the program's order).
     void SetForms(TDlg_About *about, TDlg_Changes *changes, TDlg_DeviceIsNotConnected *notConnected);
     void SetListingForms(TDlg_Find *find, TFrm_Breakpoints *breakpoints);
+    // The trend window: shown and hidden by "Grafy sledovaných proměnných",
+    // fed by the poll, closed with the program.
+    void SetTrendWindow(TDlg_Graph *graph);
+    TDlg_Graph *TrendWindow() const;
+    void SetVariableForms(TDlg_TestPage *testPage, TDlg_SetAnalog *setAnalog, TFrm_Watch *watch, TFrm_Stack *stack);
 
     // The orderly end (every way of ending passes it once).
     void FormCloseQuery();
@@ -76,6 +86,10 @@ public:
     void SetLogPanel(bool visible, int height) override;
     QSize ScreenSize() const override;
     void EndProgram() override;
+    std::optional<std::pair<bool, TWindowBounds>> ToolWindow(const QString &section) const override;
+    void RestoreToolWindow(const QString &section, bool visible, const TWindowBounds &bounds) override;
+    void RestoreWatchLists(const QStringList &lists, const QString &selected) override;
+    void ShowWatchListAgain() override;
     // The window of a slot (null when empty), the windows in slot order and
     // the active one: the first slot whose window is the MDI area's current
     // window (which stays current while a tool window has the focus).
@@ -87,6 +101,9 @@ public:
     bool ValueHintsShown() const;
     TDlg_Find *FindDialog() const;
     TFrm_Breakpoints *BreakpointsWindow() const;
+    TFrm_Watch *WatchWindow() const;
+    TFrm_Stack *StackWindow() const;
+    TDlg_TestPage *TestPage() const;
     // The watch and trend windows and the change of a variable (key, name),
     // where the program has them.
     std::function<void(const QString &, const QString &)> ChangeVariable;
@@ -138,6 +155,8 @@ private:
     TFrm_DbgWin *createWindow(int slot);
     void windowActivated();
     void showBreakpoints();
+    // The watch or stack window of a desktop file section.
+    QWidget *toolWindowOf(const QString &section) const;
 
     TNorvikSession &session_;
     std::unique_ptr<TLog> log_;
@@ -149,6 +168,11 @@ private:
     QPointer<TDlg_DeviceIsNotConnected> notConnected_;
     QPointer<TDlg_Find> find_;
     QPointer<TFrm_Breakpoints> breakpoints_;
+    QPointer<TDlg_Graph> graph_;
+    QPointer<TDlg_TestPage> testPage_;
+    QPointer<TDlg_SetAnalog> setAnalog_;
+    QPointer<TFrm_Watch> watch_;
+    QPointer<TFrm_Stack> stack_;
     std::array<QPointer<TFrm_DbgWin>, ListingWindowSlots> windows_;
     int busy_ = 0;
     QString helpFile_;

@@ -9,9 +9,15 @@
 namespace norvik {
 
 class TDlg_About;
+class TDlg_AddNewVarToWatch;
+class TDlg_SetAnalog;
+class TDlg_TestPage;
+class TFrm_Stack;
+class TFrm_Watch;
 class TDlg_Changes;
 class TDlg_DeviceIsNotConnected;
 class TDlg_Find;
+class TDlg_Graph;
 class TFrm_Breakpoints;
 class THlavni;
 class TNorvikSession;
@@ -32,6 +38,12 @@ public:
     TDlg_DeviceIsNotConnected *DeviceIsNotConnected() const { return notConnected_.get(); }
     TDlg_Find *Find() const { return find_.get(); }
     TFrm_Breakpoints *Breakpoints() const { return breakpoints_.get(); }
+    TDlg_Graph *Graph() const { return graph_.get(); }
+    TDlg_TestPage *TestPage() const { return testPage_.get(); }
+    TDlg_SetAnalog *SetAnalog() const { return setAnalog_.get(); }
+    TDlg_AddNewVarToWatch *AddNewVarToWatch() const { return addVar_.get(); }
+    TFrm_Watch *Watch() const { return watch_.get(); }
+    TFrm_Stack *Stack() const { return stack_.get(); }
     const QStringList &Created() const { return created_; }
 
 private:
@@ -41,6 +53,12 @@ private:
     std::unique_ptr<TDlg_Changes> changes_;
     std::unique_ptr<TDlg_Find> find_;
     std::unique_ptr<TFrm_Breakpoints> breakpoints_;
+    std::unique_ptr<TDlg_Graph> graph_;
+    std::unique_ptr<TDlg_TestPage> testPage_;
+    std::unique_ptr<TDlg_SetAnalog> setAnalog_;
+    std::unique_ptr<TDlg_AddNewVarToWatch> addVar_;
+    std::unique_ptr<TFrm_Watch> watch_;
+    std::unique_ptr<TFrm_Stack> stack_;
     QStringList created_;
 };
 

@@ -55,8 +55,10 @@ TEST_F(MainWindow, StartsInTheFormsOrderAndShowsItsState)
 {
     StartZambor();
     ASSERT_TRUE(StartNorvik());
-    EXPECT_EQ(forms->Created(), QStringList({"THlavni", "TFrm_ViewLst", "TDlg_About", "TDlg_DeviceIsNotConnected",
-                                             "TDlg_Changes", "TDlg_Find", "TFrm_Breakpoints"}));
+    EXPECT_EQ(forms->Created(),
+              QStringList({"THlavni", "TDlg_TestPage", "TFrm_ViewLst", "TDlg_SetAnalog", "TDlg_About",
+                           "TDlg_AddNewVarToWatch", "TDlg_DeviceIsNotConnected", "TDlg_Changes", "TDlg_Find",
+                           "TDlg_Graph", "TFrm_Watch", "TFrm_Stack", "TFrm_Breakpoints"}));
     EXPECT_EQ(W().windowTitle(), "Ladění PLC");
     EXPECT_EQ(W().StatusPanel0->text(), "Není spojení se zařízením (režim offline)");
     EXPECT_TRUE(W().HelpFile().endsWith("/Help/Norvik.chm"));

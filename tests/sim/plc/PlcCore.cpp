@@ -276,6 +276,19 @@ void PlcCore::advance()
 {
     pc = nextInstruction(pc);
     ++steps;
+    changeLiveWords();
+}
+
+void PlcCore::changeLiveWords()
+{
+    if (live.counterWord >= 0)
+        SetWord(live.counterWord, quint16(steps));
+    if (live.toggleWord >= 0 && steps % 20 == 0)
+        SetWord(live.toggleWord, quint16(Word(live.toggleWord) ^ (1u << (live.toggleBit & 15))));
+    if (live.rampWord >= 0) {
+        const int phase = steps % 400;
+        SetWord(live.rampWord, quint16(200 + (phase < 200 ? phase : 400 - phase)));
+    }
 }
 
 void PlcCore::Tick(int n)

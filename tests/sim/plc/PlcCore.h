@@ -89,12 +89,22 @@ public:
     Faults faults;
     QList<JournalEntry> journal;
     int steps = 0; // instructions executed
+    // Words the program changes as it runs: after every step, when set, this
+    // word counts the steps, this bit toggles every 20 steps and this word
+    // rises and falls between 200 and 400.
+    struct Live {
+        int counterWord = -1;
+        int toggleWord = -1;
+        int toggleBit = 0;
+        int rampWord = -1;
+    } live;
 
 private:
     QByteArray command(const QByteArray &request, qsizetype &pos, bool &stop);
     QByteArray debugFunction(quint8 code, const QByteArray &request, qsizetype &pos, bool &stop);
     QByteArray mobr3Function(quint8 code);
     void advance();
+    void changeLiveWords();
     int nextInstruction(int address) const;
 
     QElapsedTimer clock_;

@@ -57,7 +57,8 @@ int main(int argc, char **argv)
                               QStringLiteral("Vonta3: some binary and analog inputs active, for the hardware test."));
     QCommandLineOption plcOption(QStringList{QStringLiteral("p"), QStringLiteral("plc")},
                                  QStringLiteral("Vonta3: a simulated PLC answers the PLC datagrams of the debugger "
-                                                "(Norvik), running one program step every 50 ms."));
+                                                "(Norvik), running one program step every 50 ms; words 10, 16\n"
+                                                "and bit 12.3 change as it runs."));
     QCommandLineOption duplicate(QStringList{QStringLiteral("d"), QStringLiteral("duplicate")},
                                  QStringLiteral("Send every n-th reply twice, back to back in one write."),
                                  QStringLiteral("n"));
@@ -119,6 +120,9 @@ int main(int argc, char **argv)
             return 2;
         }
         sim::PlugPlcInto(*vonta, plc);
+        // The words of the tests' small listing change as the program runs:
+        // ČÍTAČ (W16) counts, ČERPADLO (B12.3) toggles, TEPLOTA (W10) rises and falls.
+        plc.live = {16, 12, 3, 10};
         QObject::connect(&plcClock, &QTimer::timeout, &app, [&plc] { plc.Tick(); });
         plcClock.start(50);
     }

@@ -83,6 +83,27 @@ TEST(PlcCore, RunPauseStepRunToAndBreakpoints)
     EXPECT_EQ(plc.Flags(), 0x1E);
 }
 
+// The live words change with the steps of a running PLC only, and a read
+// sees them.
+TEST(PlcCore, LiveWordsChangeAsTheProgramRuns)
+{
+    sim::PlcCore plc;
+    plc.live = {16, 12, 3, 10};
+    plc.Tick(19);
+    EXPECT_EQ(plc.Word(16), 19);
+    EXPECT_EQ(plc.Word(12), 0);
+    EXPECT_EQ(plc.Word(10), 219);
+    plc.Tick(1);
+    EXPECT_EQ(plc.Word(12), 8);
+    plc.Tick(200);
+    EXPECT_EQ(plc.Word(10), 380);
+    EXPECT_EQ(plc.Word(12), 8); // eleven toggles
+    plc.Reply(H("A602A609"));
+    plc.Tick(5);
+    EXPECT_EQ(plc.Word(16), 220);
+    EXPECT_EQ(plc.Reply(H("A30100100001")).toHex().toUpper().right(4), "00DC");
+}
+
 TEST(PlcCore, Mobr3AnswersEveryDebugFunctionWithItsStatus)
 {
     sim::PlcCore plc(sim::PlcCore::Mobr3);

@@ -16,6 +16,8 @@
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/mobr3/Mobr3PeerThread.h"
 #include "tests/sim/Vonta3Device.h"
+#include "tests/sim/plc/PlcCore.h"
+#include "tests/sim/plc/PlcFronts.h"
 
 #include <QAction>
 #include <QFile>
@@ -382,6 +384,39 @@ TEST_F(PlcView, TheDebuggerProgramRegistersAndCloses)
     EXPECT_TRUE(Eventually([&] { return !s->session->Debugger().IsDebuggerRegistered(); }, 15000));
     // It has ended before its folder goes.
     EXPECT_TRUE(Eventually([&] { return ::kill(pid, 0) != 0; }, 15000));
+}
+
+// The real debugger on the device's PLC: started by "Ladit PLC", it loads
+// the project's listing and its requests reach the simulated PLC through
+// Zambor's channel; closing it writes the desktop file beside the listing.
+TEST_F(PlcView, TheDebuggerDebugsTheDevicesPlc)
+{
+    sim::PlcCore core;
+    core.live = {16, 12, 3, 10};
+    sim::PlugPlcInto(vonta, core);
+    for (const char *ext : {".LST.DBG", ".MAP", ".MEM"}) {
+        QFile f(QStringLiteral(KAVOR_SOURCE_ROOT_DIR "/tests/debugger/listing/fixtures/Kotelna") + ext);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString target = QString::fromLatin1(ext) == ".LST.DBG" ? "Stanice.LST" : QString("Stanice") + ext;
+        dir.writeFile("P/Kotelna/PLC/" + target, f.readAll());
+    }
+    dir.writeFile("Norvik", "#!/bin/sh\nexec \"" KAVOR_BIN_ROOT_DIR "/Norvik\" \"$@\"\n");
+    plc->LaditPLC->trigger();
+    ASSERT_TRUE(s->session->Debugger().IsDebuggerRegistered()) << boxes.join('\n').toStdString();
+    // The first status, then the listing's words, read from the PLC.
+    auto asked = [&](const QByteArray &head) {
+        for (const auto &e : core.journal)
+            if (e.request.contains(head))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(Eventually([&] { return asked(QByteArray::fromHex("A611")); }, 15000));
+    EXPECT_TRUE(Eventually([&] { return asked(QByteArray::fromHex("A30B000A")); }, 15000))
+        << core.journal.size() << " requests";
+    s->session->Debugger().NotifyDebuggerClose();
+    EXPECT_TRUE(Eventually([&] { return !s->session->Debugger().IsDebuggerRegistered(); }, 15000));
+    EXPECT_TRUE(Eventually([&] { return QFile::exists(dir.programFile("P/Kotelna/PLC/Norvik.dsk")); }, 15000));
+    EXPECT_TRUE(boxes.filter("ladění").isEmpty()) << boxes.join('\n').toStdString();
 }
 
 // A debugger that never registers ends the wait with a message and hears
