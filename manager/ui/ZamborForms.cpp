@@ -3,6 +3,8 @@
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
 #include "manager/ui/dialogs/db/CollectionsDlg.h"
+#include "manager/ui/dialogs/project/Dlg_SelectTasksForWriteReadProject.h"
+#include "manager/ui/dialogs/project/Dlg_WritingReadingProject.h"
 #include "manager/ui/dialogs/qox01/Dlg_QOX01_EditCfg.h"
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
@@ -13,6 +15,7 @@
 #include "manager/ui/views/kernel/Dlg_UpdateKernel.h"
 #include "manager/ui/views/kernel/MDI_Jadro.h"
 #include "manager/ui/views/plc/MDI_PLC.h"
+#include "manager/ui/views/project/MDI_ProjectInfo.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/FormOrder.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_Calib.h"
@@ -44,7 +47,16 @@ TZamborForms::~TZamborForms()
 bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session, THlavni &hlavni)
 {
     THlavniTree &tree = hlavni.Tree();
-    if (name == ViewNames::Jadro)
+    auto *projectView = tree.Router().ViewAs<TMDI_ProjectInfo>(ViewNames::ProjectInfo);
+    if (name == ViewNames::ProjectInfo) {
+        auto *view = new TMDI_ProjectInfo(session, tree);
+        view->SetCollections(hlavni.findChild<TDlg_CollectionsDB *>());
+        tree.AddView(name, view);
+    } else if (name == QLatin1String("TDlg_WritingReadingProject") && projectView)
+        projectView->SetStepWindow(new TDlg_WritingReadingProject(&hlavni));
+    else if (name == QLatin1String("TDlg_SelectTasksForWriteReadProject") && projectView)
+        projectView->SetTasksWindow(new TDlg_SelectTasksForWriteReadProject(&hlavni));
+    else if (name == ViewNames::Jadro)
         tree.AddView(name, new TMDI_Jadro(session, tree));
     else if (name == ViewNames::Cfg)
         tree.AddView(name, new TMDI_Cfg(session, tree));

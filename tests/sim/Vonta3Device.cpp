@@ -1,5 +1,7 @@
 #include "tests/sim/Vonta3Device.h"
 
+#include <utility>
+
 namespace sim {
 
 namespace {
@@ -115,6 +117,8 @@ void Vonta3Device::store(int area, quint32 address, const QByteArray &data)
 {
     if (data.isEmpty())
         return;
+    if (area == 2)
+        kernelPresent = true;
     QByteArray &image = areas[area];
     quint32 base = areaBase.value(area, address);
     if (image.isEmpty())
@@ -587,9 +591,15 @@ QByteArray Vonta3Device::execute(const QByteArray &c)
         return QByteArray("r1");
     case 'f':
         ++restarts;
-        kernelRunning = true;
+        kernelRunning = kernelPresent;
+        plcRunning = plcRunning && kernelPresent;
+        restartReportDue_ = restartReportDelayMs > 0;
+        // Counted from the request after this one.
+        faults().silentRequests = qMax(faults().silentRequests, restartSilentRequests);
         return QByteArray("f1");
     case 's':
+        if (std::exchange(restartReportDue_, false))
+            faults().nextReplyDelayMs = qMax(faults().nextReplyDelayMs, restartReportDelayMs);
         if (records_.contains('s'))
             return records_['s'];
         return QByteArray(1, 's') + char(kernelRunning ? 2 : 1);
@@ -619,8 +629,10 @@ QByteArray Vonta3Device::execute(const QByteArray &c)
     case 'p':
         return QByteArray(1, 'p') + (jumperJ1 ? '1' : '0');
     case 'm':
-        if (eraseFails)
+        if (eraseFails || refusedErases.contains(area))
             return QByteArray("m0");
+        if (area == 2)
+            kernelPresent = false;
         areas[area] = QByteArray();
         areaBase.remove(area);
         return QByteArray("m1");

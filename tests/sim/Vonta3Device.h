@@ -86,6 +86,16 @@ public:
     quint8 st2 = 0, st3 = 0;
     quint8 st4Extra = 0;                 // St4 bits besides 5 (PLC running) and 2 (PLC loaded)
     int restarts = 0;
+    // Whether a kernel is in the device: erasing area 2 takes it away,
+    // data written into area 2 bring one; a restart ('f') ends with the
+    // kernel running only while there is one, else in the bootloader.
+    bool kernelPresent = true;
+    // After a restart: the first kernel state ('s') goes out this late, or
+    // the next n requests get no answer at all (the device still booting).
+    int restartReportDelayMs = 0;
+    int restartSilentRequests = 0;
+    // The erase ('m') of these areas is refused ("m0").
+    QList<int> refusedErases;
 
     // Memory areas by number: the image from its base address; reads of a
     // missing area give an empty area.
@@ -233,6 +243,7 @@ private:
     QList<QByteArray> commands_;
     QList<qint64> commandTimes_;
     QElapsedTimer clock_;
+    bool restartReportDue_ = false;
 };
 
 } // namespace sim

@@ -6,10 +6,12 @@
 #include "manager/core/project/ProjectGroup.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
+#include "manager/ui/logic/TreeCommands.h"
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/Hlavni.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "manager/ui/views/plc/MDI_PLC.h"
+#include "manager/ui/views/project/MDI_ProjectInfo.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -48,6 +50,8 @@ THlavniTree::THlavniTree(THlavni &window, ZamborSession &session)
         loaded_.Clear();
         if (groupView_)
             groupView_->SetProjectGroup(nullptr);
+        if (TMDI_ProjectInfo *project = ProjectView())
+            project->Unbind();
     });
 }
 
@@ -89,6 +93,23 @@ QList<TNodeView *> THlavniTree::NodeViews() const
 
 TMDI_PLC *THlavniTree::PlcView() const { return router_.ViewAs<TMDI_PLC>(ViewNames::PLC); }
 
+TMDI_ProjectInfo *THlavniTree::ProjectView() const { return router_.ViewAs<TMDI_ProjectInfo>(ViewNames::ProjectInfo); }
+
+void THlavniTree::bindProjectItems(bool bound)
+{
+    for (const QMetaObject::Connection &c : projectItems_)
+        disconnect(c);
+    projectItems_.clear();
+    TMDI_ProjectInfo *project = ProjectView();
+    if (!bound || !project)
+        return;
+    const std::pair<const QString &, QAction *> items[] = {{PopupItem::Zapsat, project->Zapsat},
+                                                           {PopupItem::Vycist, project->Vycist}};
+    for (const auto &[name, action] : items)
+        for (QAction *item : window_.findChildren<QAction *>(name, Qt::FindDirectChildrenOnly))
+            projectItems_.append(connect(item, &QAction::triggered, action, &QAction::trigger));
+}
+
 QMenu *THlavniTree::groupMenu() const
 {
     return window_.findChild<QMenu *>(QStringLiteral("ProjectGroup_PopupMenu"));
@@ -107,6 +128,8 @@ void THlavniTree::groupChanged()
     deviceBranch_ = false;
     for (TNodeView *view : NodeViews())
         view->Unbind();
+    if (TMDI_ProjectInfo *project = ProjectView())
+        project->Unbind();
     if (groupView_)
         groupView_->SetProjectGroup(session_.ProjectGroup());
 }
@@ -185,6 +208,7 @@ void THlavniTree::ProjectGroup_TreeViewChange(const QModelIndex &index)
         if (target.menu == TTreeMenu::ViewArchive)
             if (TNodeView *view = router_.ViewAs<TNodeView>(target.view))
                 treeMenu_ = view->Archive_PopupMenu;
+        bindProjectItems(target.bindProjectItems);
         if (target.load && current)
             LoadViews(*current);
     } catch (const std::exception &) {
@@ -209,6 +233,9 @@ void THlavniTree::LoadViews(TProject &project)
         if (node->HasTreeNode())
             if (TNodeView *view = router_.ViewAs<TNodeView>(name))
                 view->Bind(node);
+    // Then the project view, which leaves the part views where they are.
+    if (TMDI_ProjectInfo *view = ProjectView())
+        view->Bind(&project);
 }
 
 void THlavniTree::RerunNodeSelectionHandlers()
@@ -217,6 +244,8 @@ void THlavniTree::RerunNodeSelectionHandlers()
     for (const QString &name : {ViewNames::Jadro, ViewNames::Cfg, ViewNames::PLC, ViewNames::BckData})
         if (TNodeView *view = router_.ViewAs<TNodeView>(name))
             view->Archive_LVSelectItem();
+    if (TMDI_ProjectInfo *project = ProjectView())
+        project->Archive_LVSelectItem();
 }
 
 bool THlavniTree::SelectProjectPlc(const QString &projectName)
@@ -232,9 +261,11 @@ bool THlavniTree::SelectProjectPlc(const QString &projectName)
 
 void THlavniTree::CheckProjectButtons() { window_.CheckProjectButtons(); }
 
-void THlavniTree::ProjectArchivesChanged(TProject &)
+void THlavniTree::ProjectArchivesChanged(TProject &project)
 {
-    // The project view refills its own list once it exists.
+    // The project view shows the project's list anew.
+    if (TMDI_ProjectInfo *view = ProjectView(); view && view->Project() == &project)
+        view->Bind(&project);
     window_.CheckProjectButtons();
 }
 

@@ -22,6 +22,7 @@ namespace zambor {
 
 class THlavni;
 class TMDI_PLC;
+class TMDI_ProjectInfo;
 class ZamborSession;
 
 // The project whose parts the views show, held so that it cannot dangle: a
@@ -68,6 +69,7 @@ public:
     // The node views in loading order (those that exist).
     QList<TNodeView *> NodeViews() const;
     TMDI_PLC *PlcView() const;
+    TMDI_ProjectInfo *ProjectView() const;
     void RerunNodeSelectionHandlers();
     // Selects the PLC node of the named project of the open group; false
     // when the group holds no such project with a PLC node.
@@ -86,6 +88,9 @@ public:
 private:
     void groupChanged();
     void select(QStandardItem *item);
+    // The tree menu's "Zapsat do zařízení" and "Vyčíst ze zařízení" run the
+    // project view's write and read (bound) or nothing.
+    void bindProjectItems(bool bound);
     QMenu *groupMenu() const;
 
     THlavni &window_;
@@ -97,6 +102,7 @@ private:
     QPointer<QMenu> treeMenu_;
     QPointer<TDlg_EditComment> commentDialog_;
     QPointer<TMDI_ProjectGroupInfo> groupView_;
+    QList<QMetaObject::Connection> projectItems_;
 };
 
 } // namespace zambor

@@ -57,15 +57,17 @@ void TDlg_AddRequestsToPrj::showEvent(QShowEvent *event)
     }
 }
 
-bool TDlg_AddRequestsToPrj::AddCollection()
+bool TDlg_AddRequestsToPrj::AddCollection() { return AddCollectionToProject(collections_, db_); }
+
+bool AddCollectionToProject(TDlg_CollectionsDB *collections, TProjectDB *db)
 {
-    if (!collections_ || !db_ || !collections_->ShowSelect())
+    if (!collections || !db || !collections->ShowSelect())
         return false;
     const QDateTime now = QDateTime::currentDateTime();
     const QString user = ListUserName();
     QList<TTodoRow> todos;
     QList<TMaterialRow> materials;
-    for (const TCollectionItem &it : collections_->SelectedItems()) {
+    for (const TCollectionItem &it : collections->SelectedItems()) {
         if (it.isTodo()) {
             TTodoRow r;
             r.creation = now;
@@ -84,8 +86,8 @@ bool TDlg_AddRequestsToPrj::AddCollection()
         }
     }
     try {
-        TodoStore::AddAll(*db_, todos);
-        MaterialStore::AddAll(*db_, materials);
+        TodoStore::AddAll(*db, todos);
+        MaterialStore::AddAll(*db, materials);
     } catch (const EDbError &e) {
         CzMessageDlg(e.message(), CzError, CzOk);
         return false;

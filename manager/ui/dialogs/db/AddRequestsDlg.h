@@ -34,3 +34,9 @@ private:
     TProjectDB *db_;
     TDlg_CollectionsDB *collections_;
 };
+
+// The items chosen in the collections dialog ("OK") become rows of the
+// project's lists, dated now, entered by the current user. False when the
+// dialog was left without "OK" (or could not connect) or the rows could
+// not be stored (told in a box).
+bool AddCollectionToProject(TDlg_CollectionsDB *collections, TProjectDB *db);

@@ -62,6 +62,59 @@ QString chooseFile(const TFileDialogRequest &r)
 
 } // namespace
 
+QFrame *MakeFileBar(QWidget *parent, QLabel **fileName)
+{
+    auto *bar = new QFrame(parent);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    bar->setAutoFillBackground(true);
+    bar->setStyleSheet(QStringLiteral("#Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                      "stop:0 #1c3f7a, stop:1 #8aa8d8); } #Panel1 QLabel { color: white; }"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(5);
+    row->addWidget(new QLabel(QStringLiteral("Umístění souboru:"), bar));
+    auto *name = new QLabel(bar);
+    name->setObjectName(QStringLiteral("FileName"));
+    name->setTextFormat(Qt::PlainText);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    row->addWidget(name);
+    *fileName = name;
+    return bar;
+}
+
+QLabel *MakeHeading(QWidget *parent)
+{
+    auto *heading = new QLabel(parent);
+    heading->setObjectName(QStringLiteral("Label1"));
+    heading->setTextFormat(Qt::PlainText);
+    QFont big = heading->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    big.setBold(true);
+    heading->setFont(big);
+    heading->setStyleSheet(QStringLiteral("color: grey;"));
+    heading->hide();
+    return heading;
+}
+
+QTreeView *MakeArchiveList(QWidget *parent, QAbstractItemModel *model)
+{
+    auto *list = new QTreeView(parent);
+    list->setObjectName(QStringLiteral("Archive_LV"));
+    list->setModel(model);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->header()->setSectionsClickable(false);
+    list->header()->setStretchLastSection(true);
+    return list;
+}
+
 TNodeView::TNodeView(ZamborSession &session, INodeViewHost &host, TNodeViewKind kind, bool fileChoice, QWidget *parent)
     : QWidget(parent), session_(session), host_(host), kind_(kind), fileChoice_(fileChoice)
 {
@@ -70,26 +123,12 @@ TNodeView::TNodeView(ZamborSession &session, INodeViewHost &host, TNodeViewKind 
     top->setContentsMargins(4, 4, 4, 4);
 
     // The file's location.
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
-    Panel1->setStyleSheet(QStringLiteral("#Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                         "stop:0 #1c3f7a, stop:1 #8aa8d8); } #Panel1 QLabel { color: white; }"));
-    auto *panel = new QHBoxLayout(Panel1);
-    panel->setContentsMargins(6, 4, 6, 4);
-    panel->setSpacing(5);
-    panel->addWidget(new QLabel(QStringLiteral("Umístění souboru:"), Panel1));
-    FileName = new QLabel(Panel1);
-    FileName->setObjectName(QStringLiteral("FileName"));
-    FileName->setTextFormat(Qt::PlainText);
-    QFont bold = FileName->font();
-    bold.setBold(true);
-    FileName->setFont(bold);
+    Panel1 = MakeFileBar(this, &FileName);
+    auto *panel = static_cast<QHBoxLayout *>(Panel1->layout());
     if (fileChoice_) {
         FileName->setCursor(Qt::PointingHandCursor);
         FileName->installEventFilter(this);
     }
-    panel->addWidget(FileName);
     OpenHexFileButt = new QToolButton(Panel1);
     OpenHexFileButt->setObjectName(QStringLiteral("OpenHexFileButt"));
     OpenHexFileButt->setText(QStringLiteral("..."));
@@ -101,15 +140,7 @@ TNodeView::TNodeView(ZamborSession &session, INodeViewHost &host, TNodeViewKind 
     top->addWidget(Panel1);
 
     // The heading the loader sets; kept hidden.
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    QFont big = Label1->font();
-    big.setPointSizeF(big.pointSizeF() * 2);
-    big.setBold(true);
-    Label1->setFont(big);
-    Label1->setStyleSheet(QStringLiteral("color: grey;"));
-    Label1->hide();
+    Label1 = MakeHeading(this);
     top->addWidget(Label1);
 
     // The actions.
@@ -151,18 +182,7 @@ TNodeView::TNodeView(ZamborSession &session, INodeViewHost &host, TNodeViewKind 
                                             kind_ == TNodeViewKind::Jadro ? QStringLiteral("Verze")
                                                                            : QStringLiteral("Datum souboru"),
                                             QStringLiteral("Komentář")});
-    Archive_LV = new QTreeView(GroupBox1);
-    Archive_LV->setObjectName(QStringLiteral("Archive_LV"));
-    Archive_LV->setModel(ArchiveList);
-    Archive_LV->setRootIsDecorated(false);
-    Archive_LV->setItemsExpandable(false);
-    Archive_LV->setUniformRowHeights(true);
-    Archive_LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Archive_LV->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Archive_LV->setSelectionMode(QAbstractItemView::SingleSelection);
-    Archive_LV->setContextMenuPolicy(Qt::CustomContextMenu);
-    Archive_LV->header()->setSectionsClickable(false);
-    Archive_LV->header()->setStretchLastSection(true);
+    Archive_LV = MakeArchiveList(GroupBox1, ArchiveList);
     Archive_LV->header()->resizeSection(0, 140);
     Archive_LV->header()->resizeSection(1, 140);
     box->addWidget(Archive_LV);

@@ -16,7 +16,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractItemModel;
 class QAction;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -33,6 +35,14 @@ class TProjectNode;
 namespace zambor {
 
 class ZamborSession;
+
+// The parts the project's views share: the bar with the location of the
+// view's file ("Umístění souboru:", the file in bold; its layout takes more
+// widgets), the big grey heading the loader sets (kept hidden), and a list
+// of archives (whole rows, one at a time, never edited, a context menu).
+QFrame *MakeFileBar(QWidget *parent, QLabel **fileName);
+QLabel *MakeHeading(QWidget *parent);
+QTreeView *MakeArchiveList(QWidget *parent, QAbstractItemModel *model);
 
 // What the views need of the main window.
 class INodeViewHost {

@@ -69,8 +69,10 @@ protected:
 
 TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
 {
-    EXPECT_EQ(forms, (QStringList{"TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM", "TMDI_BckData",
-                                  "TMDI_ProjectGroupInfo", "TDlg_UpdateKernel", "TDlg_EditComment", "TDlg_QOX01_EditCfg"}));
+    EXPECT_EQ(forms, (QStringList{"TMDI_ProjectInfo", "TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM", "TMDI_BckData",
+                                  "TMDI_ProjectGroupInfo", "TDlg_UpdateKernel", "TDlg_EditComment",
+                                  "TDlg_WritingReadingProject", "TDlg_SelectTasksForWriteReadProject",
+                                  "TDlg_QOX01_EditCfg"}));
     QMdiSubWindow *sub = Tree().Router().SubWindow("TMDI_PLC");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->widget(), Plc());
@@ -83,7 +85,7 @@ TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
     EXPECT_TRUE(sub->isVisible());
     EXPECT_FALSE(Plc()->CanClose());
     // A view that is not built has its name in the routes but nothing comes.
-    EXPECT_FALSE(Tree().Router().BringToFront("TMDI_ProjectInfo"));
+    EXPECT_FALSE(Tree().Router().BringToFront("TMDI_ViewFiles"));
     EXPECT_EQ(Front(), "TMDI_PLC");
 }
 
