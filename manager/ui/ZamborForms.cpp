@@ -3,8 +3,10 @@
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
 #include "manager/ui/dialogs/db/CollectionsDlg.h"
+#include "manager/ui/dialogs/program/Dlg_Config.h"
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
+#include "manager/ui/views/files/MDI_ViewFiles.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "manager/ui/views/plc/MDI_PLC.h"
 #include "manager/core/session/ZamborSession.h"
@@ -42,8 +44,12 @@ bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session,
         tree.AddView(name, new TMDI_PLC(session, tree));
     else if (name == ViewNames::ProjectGroupInfo)
         tree.AddView(name, new TMDI_ProjectGroupInfo(&session.Log()));
+    else if (name == ViewNames::ViewFiles)
+        tree.AddView(name, new TMDI_ViewFiles(session.Folders().temp));
     else if (name == QLatin1String("TDlg_EditComment"))
         tree.SetCommentDialog(new TDlg_EditComment(&hlavni));
+    else if (name == QLatin1String("TDlg_Config"))
+        hlavni.SetConfigDialog(new TDlg_Config(session.Settings(), &hlavni));
     else
         return false;
     return true;

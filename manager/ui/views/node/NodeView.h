@@ -49,6 +49,14 @@ public:
     virtual TDlg_EditComment *CommentDialog() = 0;
 };
 
+// The project view's side of the main window's file-version refresh: its
+// archive list, whose live row follows the versions of the parts.
+class IProjectArchiveView {
+public:
+    virtual ~IProjectArchiveView() = default;
+    virtual QStandardItemModel *ProjectArchiveList() = 0;
+};
+
 class TNodeView : public QWidget {
     Q_OBJECT
 public:
@@ -103,6 +111,10 @@ public:
     // The current channel's family and its display name.
     TDeviceType ChannelFamily() const;
     QString ChannelFamilyName() const;
+
+    // The bound part's live version was read anew into the list (the main
+    // window's file-version refresh); a view shows what else follows it.
+    virtual void FileVersionRefreshed() {}
 
     // ---- Handlers ----
     virtual void ZapsatExecute() {}
