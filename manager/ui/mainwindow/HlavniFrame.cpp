@@ -202,6 +202,10 @@ void THlavni::Menu_Napoveda_ZmenyANovinkyExecute()
     // Over a modal window (the about box) the dialog is modal itself, else
     // it stays beside the main window.
     if (QApplication::activeModalWidget()) {
+        // Left open beside the window (as the start shows it), it would stay
+        // behind the modal window's block: it is shown anew as a modal one.
+        if (changes->isVisible() && !changes->isModal())
+            changes->hide();
         changes->exec();
         return;
     }

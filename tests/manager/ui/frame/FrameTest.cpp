@@ -401,13 +401,15 @@ TEST_F(Frame, AboutBoxShowsThePartsAndTheirVersions)
     // The web and mail labels go to the desktop.
     QTest::mouseClick(about.LAB_About_Web, Qt::LeftButton);
     EXPECT_TRUE(Eventually([&] { return opened() == QStringList{"https://www.kavor.cz"}; })) << opened().join(',').toStdString();
-    // "&Historie úprav ..." shows the change notes over the about box.
+    // "&Historie úprav ..." shows the change notes over the about box, also
+    // when they are open beside the window since the start.
+    s->w->ChangesDialog()->show();
     bool changesSeen = false;
     ModalAnswer closeAbout([&](QWidget *w) {
         EXPECT_EQ(w, &about);
         TDlg_Changes *changes = s->w->ChangesDialog();
         QTimer::singleShot(0, changes, [&, changes] {
-            changesSeen = changes->isVisible() && changes->isModal();
+            changesSeen = changes->isVisible() && QApplication::activeModalWidget() == changes;
             changes->reject();
         });
         about.HistorieButt->click();

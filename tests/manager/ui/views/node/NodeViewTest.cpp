@@ -69,7 +69,7 @@ protected:
 
 TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
 {
-    EXPECT_EQ(forms, (QStringList{"TMDI_PLC", "TMDI_ProjectGroupInfo", "TDlg_EditComment"}));
+    EXPECT_EQ(forms, (QStringList{"TMDI_PLC", "TMDI_ViewFiles", "TMDI_ProjectGroupInfo", "TDlg_Config", "TDlg_EditComment"}));
     QMdiSubWindow *sub = Tree().Router().SubWindow("TMDI_PLC");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->widget(), Plc());
