@@ -12,6 +12,7 @@
 #include "manager/ui/logic/FrameRules.h"
 #include "manager/ui/logic/OutsideRules.h"
 #include "manager/ui/views/files/MDI_ViewFiles.h"
+#include "manager/ui/views/kernel/MDI_Jadro.h"
 #include "manager/ui/views/plc/MDI_PLC.h"
 #include "manager/core/project/ProjectFiles.h"
 #include "platform/locale/CzechFormats.h"
@@ -659,6 +660,32 @@ TEST_F(Frame, FileVersionsFollowTheFilesTime)
     // With the group replaced and no current project, nothing is touched.
     s->w->OpenProjectGroup(s->session->TempGroupFile());
     s->w->RefreshFilesVersionsTimer();
+}
+
+// The kernel view's release date follows a kernel file written meanwhile.
+TEST_F(Frame, TheKernelsReleaseDateFollowsItsFile)
+{
+    OpenKotelna();
+    TProject *kotelna = Group()->FindProject("Kotelna");
+    Select(PartNode(kotelna, "Jádro"));
+    ASSERT_EQ(Front(), "TMDI_Jadro");
+    auto *jadro = Tree().Router().ViewAs<zambor::TMDI_Jadro>("TMDI_Jadro");
+    ASSERT_NE(jadro, nullptr);
+    EXPECT_TRUE(jadro->Lab_ReleaseDate->text().isEmpty());
+    const QString file = dir.programFile("P/Kotelna/Jadro/Jadro.S19");
+    for (const char *date : {"15.03.2012", "01.07.2020"}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(kavor::test::recordLine({0, 0, QByteArray("KRNL;2.10;") + date}) + "\r\nS9030000FC\r\n");
+        f.flush();
+        // A time of its own for each write: the version is read anew by the time.
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2021, 1, 1), QTime(0, 0)).addDays(QByteArray(date).left(2).toInt()),
+                                  QFileDevice::FileModificationTime));
+        f.close();
+        s->w->RefreshFilesVersionsTimer();
+        EXPECT_EQ(jadro->Lab_ReleaseDate->text(), date);
+        EXPECT_FALSE(jadro->Lab_ReleaseDateCaption->isHidden());
+    }
 }
 
 // ---- Outside programs through the window ----------------------------------------
