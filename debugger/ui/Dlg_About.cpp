@@ -30,26 +30,6 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
 }
 
-TFileVersionParts SplitFileVersion(const QString &fileVersion)
-{
-    TFileVersionParts parts;
-    const qsizetype first = fileVersion.indexOf(QLatin1Char('.'));
-    const qsizetype second = first < 0 ? -1 : fileVersion.indexOf(QLatin1Char('.'), first + 1);
-    if (second < 0) {
-        parts.version = fileVersion;
-        return parts;
-    }
-    parts.version = fileVersion.left(second);
-    const qsizetype third = fileVersion.indexOf(QLatin1Char('.'), second + 1);
-    if (third < 0) {
-        parts.release = fileVersion.mid(second + 1);
-        return parts;
-    }
-    parts.release = fileVersion.mid(second + 1, third - second - 1);
-    parts.build = fileVersion.mid(third + 1);
-    return parts;
-}
-
 TDlg_About::TDlg_About(const QString &programFile, QWidget *parent)
     : QDialog(parent), file_(programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile)
 {

@@ -2,6 +2,8 @@
 // "O programu ...": the program's name, description, version, release and
 // build, date, author, company, address, telephone, e-mail and web address,
 // all from the version block of the running program's own file.
+#include "shared/util/VersionInfoValue.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <functional>
@@ -21,15 +23,6 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
-
-// "2.1.7.154": everything before the second dot, the part between the
-// second and the third dot, the rest after the third; missing parts are empty.
-struct TFileVersionParts {
-    QString version;
-    QString release;
-    QString build;
-};
-TFileVersionParts SplitFileVersion(const QString &fileVersion);
 
 class TDlg_About : public QDialog {
     Q_OBJECT

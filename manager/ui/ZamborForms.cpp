@@ -5,12 +5,14 @@
 #include "manager/ui/dialogs/db/CollectionsDlg.h"
 #include "manager/ui/dialogs/project/Dlg_SelectTasksForWriteReadProject.h"
 #include "manager/ui/dialogs/project/Dlg_WritingReadingProject.h"
+#include "manager/ui/dialogs/program/Dlg_Config.h"
 #include "manager/ui/dialogs/qox01/Dlg_QOX01_EditCfg.h"
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/views/bckdata/MDI_BckData.h"
 #include "manager/ui/views/cfg/MDI_Cfg.h"
 #include "manager/ui/views/cfg/MDI_GSM.h"
+#include "manager/ui/views/files/MDI_ViewFiles.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "manager/ui/views/kernel/Dlg_UpdateKernel.h"
 #include "manager/ui/views/kernel/MDI_Jadro.h"
@@ -68,6 +70,8 @@ bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session,
         tree.AddView(name, new TMDI_BckData(session, tree));
     else if (name == ViewNames::ProjectGroupInfo)
         tree.AddView(name, new TMDI_ProjectGroupInfo(&session.Log()));
+    else if (name == ViewNames::ViewFiles)
+        tree.AddView(name, new TMDI_ViewFiles(session.Folders().temp));
     else if (name == QLatin1String("TDlg_UpdateKernel")) {
         auto *jadro = tree.Router().ViewAs<TMDI_Jadro>(ViewNames::Jadro);
         if (!jadro)
@@ -78,6 +82,8 @@ bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session,
         new TDlg_QOX01_EditCfg(&hlavni);
     } else if (name == QLatin1String("TDlg_EditComment"))
         tree.SetCommentDialog(new TDlg_EditComment(&hlavni));
+    else if (name == QLatin1String("TDlg_Config"))
+        hlavni.SetConfigDialog(new TDlg_Config(session.Settings(), &hlavni));
     else
         return false;
     return true;

@@ -11,6 +11,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextOption>
 #include <QTextDocument>
 
 namespace {
@@ -199,6 +200,10 @@ private:
         f.setTextIndent(para_.fi / 15.0);
         f.setTopMargin(para_.sb / 15.0);
         f.setBottomMargin(para_.sa / 15.0);
+        // A hanging first line tabs to the paragraph's indent, as the format's
+        // implicit tab stop there asks (bullet, tab, text).
+        if (para_.fi < 0 && para_.li > 0)
+            f.setTabPositions({QTextOption::Tab(-para_.fi / 15.0, QTextOption::LeftTab)});
         return f;
     }
 

@@ -9,18 +9,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TFileVersionParts SplitFileVersion(const QString &fileVersion)
-{
-    const QStringList n = fileVersion.trimmed().split(QLatin1Char('.'));
-    TFileVersionParts p;
-    p.version = n.value(0);
-    if (n.size() > 1)
-        p.version += QLatin1Char('.') + n.value(1);
-    p.release = n.value(2);
-    p.build = n.value(3);
-    return p;
-}
-
 namespace {
 QLabel *valueLabel(QWidget *parent, const char *name)
 {

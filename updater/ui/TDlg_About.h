@@ -1,18 +1,11 @@
 #pragma once
 // The about box: the values of QVT's own version block.
+#include "shared/util/VersionInfoValue.h"
+
 #include <QDialog>
 #include <QString>
 
 class QLabel;
-
-// "FileVersion" as its three shown parts: the first two numbers ("3.0"), the
-// third and the fourth; missing numbers stay empty.
-struct TFileVersionParts {
-    QString version;
-    QString release;
-    QString build;
-};
-TFileVersionParts SplitFileVersion(const QString &fileVersion);
 
 class TDlg_About : public QDialog {
     Q_OBJECT

@@ -18,6 +18,23 @@ QString ResolveStoredPath(const QString &base, const QString &stored)
     return stored.endsWith(QLatin1Char('\\')) || stored.endsWith(QLatin1Char('/')) ? WithTrailingSlash(path) : path;
 }
 
+QString LocalFile(const QString &folder, const QString &windowsName)
+{
+    QStringList candidates;
+    const QString stem = windowsName.left(windowsName.size() - 4);
+    if (windowsName.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive))
+        candidates << QStringLiteral("lib") + stem + QStringLiteral(".so");
+    else if (windowsName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        candidates << stem;
+    candidates << windowsName;
+    for (const QString &name : candidates) {
+        const QString path = platform::ResolveStoredPath(folder, name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return platform::ResolveStoredPath(folder, candidates.first());
+}
+
 TProgramFolders TProgramFolders::Below(const QString &programFolder, const QString &writableFolder)
 {
     TProgramFolders f;

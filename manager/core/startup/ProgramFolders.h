@@ -35,3 +35,10 @@ QString WithTrailingSlash(const QString &folder);
 
 // platform::ResolveStoredPath, keeping a trailing "/" for a stored folder
 QString ResolveStoredPath(const QString &base, const QString &stored);
+
+// The file of this system behind a Windows file name that settings, texts and
+// the maker's deliveries use ("Norvik.exe", "MobrPlc.dll"): in the folder, the
+// program ("Norvik") or shared library ("libMobrPlc.so") when it is there,
+// else a file of the name as it stands; names are found without case. When
+// neither is there, the program's or library's path.
+QString LocalFile(const QString &folder, const QString &windowsName);

@@ -1,5 +1,6 @@
 #include "manager/core/startup/StartupRules.h"
 
+#include "manager/core/startup/ProgramFolders.h"
 #include "platform/ini/IniFile.h"
 #include "platform/text/UpperCaseCz.h"
 
@@ -104,19 +105,13 @@ QString BaseCaption(const QString &productName, const QString &version)
 
 QList<TWatchedComponent> WatchedComponents(const QString &programFolder)
 {
-    QString base = programFolder;
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
     // The keys keep the names the settings have always used; the files are
     // the shared libraries and programs of this system.
-    return {
-        {QStringLiteral("Zalbeck.dll"), base + QStringLiteral("libZalbeck.so")},
-        {QStringLiteral("Zambor_PrjManager.dll"), base + QStringLiteral("libZambor_PrjManager.so")},
-        {QStringLiteral("Vonta3_EditGSM.dll"), base + QStringLiteral("libVonta3_EditGSM.so")},
-        {QStringLiteral("Vonta3_EditCfg.dll"), base + QStringLiteral("libVonta3_EditCfg.so")},
-        {QStringLiteral("Norvik.exe"), base + QStringLiteral("Norvik")},
-        {QStringLiteral("Zambor.exe"), base + QStringLiteral("Zambor")},
-    };
+    QList<TWatchedComponent> components;
+    for (const char *key : {"Zalbeck.dll", "Zambor_PrjManager.dll", "Vonta3_EditGSM.dll", "Vonta3_EditCfg.dll",
+                            "Norvik.exe", "Zambor.exe"})
+        components.append({QString::fromLatin1(key), LocalFile(programFolder, QString::fromLatin1(key))});
+    return components;
 }
 
 QString ComponentFile(const QString &programFolder, const QString &key)

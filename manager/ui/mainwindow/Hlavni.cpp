@@ -3,6 +3,7 @@
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/ProcessEnd.h"
 #include "manager/core/startup/StartupRegistry.h"
+#include "manager/ui/dialogs/program/Dlg_Changes.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/startup/SplashScreen.h"
 #include "manager/ui/startup/WaitDialogForm.h"
@@ -12,9 +13,7 @@
 #include "outside/editors/Zalbeck.h"
 #include "outside/prjmanager/PrjManager.h"
 #include "platform/messages/WindowMessages.h"
-#include "platform/text/Cp1250.h"
 #include "shared/debug/Debug.h"
-#include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/singleinstance/SingleInstance.h"
 #include "shared/util/VersionInfoValue.h"
@@ -30,7 +29,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -99,6 +97,8 @@ THlavni::THlavni(ZamborSession &session, const TStartContext &context, QWidget *
     buildStatusBar();
     tree_ = std::make_unique<THlavniTree>(*this, session_);
     buildGroupCommands();
+    buildFrameCommands();
+    buildOutsideCommands();
     FormCreate();
 }
 
@@ -468,11 +468,15 @@ void THlavni::buildPanes()
     rightSplitter_->setStretchFactor(0, 1);
     mainSplitter_->setSizes({kDefaultPanelWidth, width() - kDefaultPanelWidth});
     rightSplitter_->setSizes({height() - kDefaultLogHeight, kDefaultLogHeight});
+    // The panes follow a splitter when its drag ends (a line shows the way
+    // meanwhile), so the sizes are written once per move.
+    mainSplitter_->setOpaqueResize(false);
+    rightSplitter_->setOpaqueResize(false);
     connect(mainSplitter_, &QSplitter::splitterMoved, this, [this] {
-        session_.Settings().WriteInteger(kGeneral, QStringLiteral("ProjectGroupPanelWidth"), ProjectGroup_Panel->width());
+        session_.Settings().WriteInteger(kGeneral, QStringLiteral("ProjectGroupPanelWidth"), mainSplitter_->sizes().value(0));
     });
     connect(rightSplitter_, &QSplitter::splitterMoved, this, [this] {
-        session_.Settings().WriteInteger(kGeneral, QStringLiteral("LOGPanelHeigth"), LOG_PageControl->height());
+        session_.Settings().WriteInteger(kGeneral, QStringLiteral("LOGPanelHeigth"), rightSplitter_->sizes().value(1));
     });
     setCentralWidget(mainSplitter_);
 
@@ -711,15 +715,15 @@ void THlavni::TimerAfterStartTimer()
     LoadRecentMenu(RecentProjects);
     LoadRecentMenu(RecentProjectGroups);
     // 6.-9. The outside programs (COM server, folder command, text editor and
-    // its components) are kept in order here once they are built.
-    SetSplash(75);
-    SetSplash(78);
-    SetSplash(80);
-    // 10.
+    // its components).
+    OutsideProgramsAtStart();
+    // 10. The pages of the new versions are marked, the last one active.
     SetSplash(85);
     whatsNew_ = WhatsNewCheck(WatchedComponents(session_.Folders().program),
                               [](const QString &file) { return VersionInfoValue(file, kLang, QStringLiteral("FileVersion")); },
                               Settings());
+    for (const QString &key : whatsNew_.changed)
+        ChangesDialog()->HighlightComponent(key);
     // 11.
     SetSplash(88);
     OI_Timer->Tag = 1;
@@ -753,30 +757,13 @@ void THlavni::SetLogVisible(bool visible)
     Settings().WriteBool(kGeneral, QStringLiteral("ShowLOG"), visible);
 }
 
-void THlavni::SaveLogPane(bool trace)
-{
-    CzFileDialogOptions options;
-    options.title = trace ? QStringLiteral("Uložit LOG komunikace ...") : QStringLiteral("Uložit LOG aplikace ...");
-    options.filter = QStringLiteral("Rich Text File (*.RTF)");
-    options.defaultExtension = QStringLiteral("RTF");
-    const QString path = CzSaveFileName(options);
-    if (path.isEmpty())
-        return;
-    QByteArray bytes;
-    for (const QString &line : (trace ? comPane_ : appPane_)->Lines())
-        bytes += platform::cp1250::encode(line) + "\r\n";
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        error(QStringLiteral("Soubor ") + path + QStringLiteral(" nelze zapsat."));
-}
-
 // ---- End ------------------------------------------------------------------------------
 
 bool THlavni::FormCloseQuery()
 {
     TTimer &periodQuery = session_.Devices().COM_PeriodQuery;
-    // 1.
-    if (!AskSaveChanges()) {
+    // 1. A close that follows an answered question does not ask again.
+    if (!std::exchange(saveQuestionAnswered_, false) && !AskSaveChanges()) {
         // 2.
         periodQuery.Tag = 0;
         periodQuery.Start();

@@ -38,8 +38,11 @@ class QToolButton;
 class QTreeView;
 class QModelIndex;
 class QWidget;
+class TDlg_Changes;
 class TDlg_CollectionsDB;
 class TDlg_CommConfig;
+class TDlg_Config;
+class TDlg_ReportBug;
 class TDlg_ImportOldProject;
 class TDlg_WaitUntilTaskBusy_Progress;
 class TFrm_Vonta3_Calib;
@@ -179,6 +182,27 @@ public:
     bool ProjectGroupVisible() const;
     bool LogVisible() const;
 
+    // ---- Frame, view, settings and help commands (HlavniFrame.cpp) ----
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void Menu_Zobrazit_PrepnoutVyberExecute();
+    void Menu_Napoveda_ZmenyANovinkyExecute();
+    void RefreshFilesVersionsTimer();
+    // The program settings, a form created at start (the entry gives it).
+    void SetConfigDialog(TDlg_Config *dialog);
+    // The what's-new dialog and the problem report, created on first use.
+    TDlg_Changes *ChangesDialog();
+    TDlg_ReportBug *ReportBugDialog();
+
+    // ---- Outside programs (HlavniOutside.cpp) ----
+    void ConvertKrnl2AbsExecute();
+    void Menu_Nastroje_VerzeNaInternetuExecute();
+    // Replaces the COM server's registration (tests); empty: RegSvr32.
+    void SetServerRegistrar(std::function<bool(const QString &file, bool unregister, QString *error)> registrar)
+    {
+        serverRegistrar_ = std::move(registrar);
+    }
+
     // One hourglass cursor for the whole program, set or cleared.
     static void SetHourglass(bool on);
 
@@ -269,6 +293,11 @@ private:
     void buildPanes();
     void buildStatusBar();
     void buildTimers();
+    void buildFrameCommands();
+    void buildOutsideCommands();
+    // Steps 6-9 of the after-start timer.
+    void OutsideProgramsAtStart();
+    void showHelp(const QString &helpFile, const QString &topic = {});
     QWidget *buildLogPage(QTextEdit *edit, bool trace);
     QAction *makeAction(const QString &name, const QString &text, const QList<QKeySequence> &keys = {},
                         bool enabled = false);
@@ -353,6 +382,12 @@ private:
     bool closing_ = false;
     QString createRequestUserGroup_;
     TWhatsNewResult whatsNew_;
+    QPointer<TDlg_Config> configDialog_;
+    QPointer<TDlg_Changes> changesDialog_;   // child of the window
+    QPointer<TDlg_ReportBug> reportDialog_;  // child of the window
+    std::function<bool(const QString &, bool, QString *)> serverRegistrar_;
+    // The save question was answered for a close that follows at once (the update).
+    bool saveQuestionAnswered_ = false;
 };
 
 } // namespace zambor

@@ -121,7 +121,9 @@ void THlavni::FinishStart()
     const qint64 ms = context_.startTick ? context_.startTick->elapsed() : 0;
     info(QStringLiteral("Inicializace aplikace dokončena za: ") + StartSecondsText(ms) + QStringLiteral(" sec"));
     emit StartFinished();
-    // 4.8 The what's-new dialog comes with its command.
+    // 4.8
+    if (whatsNew_.showChanges())
+        Menu_Napoveda_ZmenyANovinkyExecute();
 }
 
 std::optional<TCreateProjectFiles> THlavni::BeginCreateRequest()

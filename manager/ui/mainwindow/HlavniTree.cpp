@@ -9,6 +9,7 @@
 #include "manager/ui/logic/TreeCommands.h"
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/Hlavni.h"
+#include "manager/ui/views/files/MDI_ViewFiles.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "manager/ui/views/plc/MDI_PLC.h"
 #include "manager/ui/views/project/MDI_ProjectInfo.h"
@@ -205,6 +206,10 @@ void THlavniTree::ProjectGroup_TreeViewChange(const QModelIndex &index)
             router_.BringToFront(target.view);
         if (s.nodeIsGroupRoot && groupView_)
             groupView_->Label1->setText(n->text());
+        // A folder of "Ostatní složky" (or that node itself) in the folder view.
+        if (target.view == ViewNames::ViewFiles)
+            if (auto *files = router_.ViewAs<TMDI_ViewFiles>(ViewNames::ViewFiles))
+                files->ShowFolder(n->data(FolderPathRole).value<TFolderPath>().Path);
         if (target.menu == TTreeMenu::ViewArchive)
             if (TNodeView *view = router_.ViewAs<TNodeView>(target.view))
                 treeMenu_ = view->Archive_PopupMenu;

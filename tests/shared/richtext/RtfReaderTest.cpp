@@ -3,8 +3,10 @@
 #include "shared/richtext/RtfReader.h"
 
 #include <QFile>
+#include <QAbstractTextDocumentLayout>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <gtest/gtest.h>
@@ -77,6 +79,29 @@ TEST(RtfReader, CharacterAndParagraphFormats)
                      + (c.fontWeight() == QFont::Bold ? "/b" : ""));
     }
     EXPECT_EQ(looks, QStringList({"a/b", "b/i/b", "c/u/b", "d/b", "e"}));
+}
+
+// A bullet paragraph (hanging first line, bullet, tab, text): the text after
+// the tab starts where the wrapped lines start, at the paragraph's indent.
+TEST(RtfReader, HangingIndentTabsToTheIndent)
+{
+    const struct {
+        const char *li, *fi;
+    } cases[] = {{"360", "-200"}, {"720", "-360"}, {"1000", "-1000"}};
+    for (const auto &c : cases) {
+        QTextDocument doc;
+        doc.setTextWidth(200);
+        const QByteArray rtf = QByteArray("{\\rtf1\\ansicpg1250\\pard\\li") + c.li + "\\fi" + c.fi
+                               + " \\'95\\tab slovo slovo slovo slovo slovo slovo slovo slovo slovo slovo\\par}";
+        ASSERT_TRUE(ReadRtf(rtf, &doc));
+        const QTextBlock block = doc.begin();
+        doc.documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        ASSERT_GE(layout->lineCount(), 2) << c.li;
+        const qreal afterTab = layout->lineAt(0).cursorToX(2);
+        EXPECT_NEAR(afterTab, layout->lineAt(1).x(), 1.0) << c.li << c.fi;
+        EXPECT_NEAR(layout->lineAt(1).x() - layout->lineAt(0).x(), -QByteArray(c.fi).toDouble() / 15.0, 1.0);
+    }
 }
 
 TEST(RtfReader, RefusedTextsLeaveTheDocumentEmpty)

@@ -52,3 +52,26 @@ TEST(VersionInfoValue, FilesWithoutABlock)
     EXPECT_EQ(VersionInfoValue(dir.filePath("missing"), "040504E2", "CompanyName"), "");
     EXPECT_EQ(VersionInfoValue(dir.path(), "040504E2", "CompanyName"), "");
 }
+
+namespace {
+
+TEST(SplitFileVersion, PartsOfTheAboutBoxes)
+{
+    const struct {
+        const char *text;
+        TFileVersionParts parts;
+    } cases[] = {
+        {"2.3.0.15", {"2.3", "0", "15"}},
+        {"2.3", {"2.3", "", ""}},
+        {"2", {"2", "", ""}},
+        {"", {"", "", ""}},
+        {"2.3.0", {"2.3", "0", ""}},
+        {"1.2.3.4.5", {"1.2", "3", "4.5"}},
+        {"10.05..7", {"10.05", "", "7"}},
+        {" 3.0.1.57\n", {"3.0", "1", "57"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitFileVersion(QString::fromLatin1(c.text)), c.parts) << c.text;
+}
+
+} // namespace

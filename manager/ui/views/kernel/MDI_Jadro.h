@@ -41,6 +41,8 @@ public:
     // The converters of the configuration and of the GSM configuration
     // (the outside libraries' by default).
     void SetConverters(TConverter cfg, TConverter gsm);
+    // The main window read the kernel's version anew: its release date too.
+    void FileVersionRefreshed() override { AfterSelection(); }
 
     QAction *UpdateKernel;
     QLabel *Lab_ReleaseDateCaption;

@@ -82,6 +82,14 @@ private:
     Bind bind_;
 };
 
+// The project view's side of the main window's file-version refresh: its
+// archive list, whose live row follows the versions of the parts.
+class IProjectArchiveView {
+public:
+    virtual ~IProjectArchiveView() = default;
+    virtual QStandardItemModel *ProjectArchiveList() = 0;
+};
+
 class TNodeView : public QWidget {
     Q_OBJECT
 public:
@@ -150,6 +158,10 @@ public:
     // A device operation or an outside editor of the view runs: their
     // questions and waits let the loop run, so no second one may start.
     bool Busy() const { return busy_; }
+
+    // The bound part's live version was read anew into the list (the main
+    // window's file-version refresh); a view shows what else follows it.
+    virtual void FileVersionRefreshed() {}
 
     // ---- Handlers ----
     virtual void ZapsatExecute() {}

@@ -1,6 +1,7 @@
 // The main window over the device channel: the simulated Vonta3 on a
 // pseudo-terminal, opened at the start as the settings ask, shown in the
 // status bar and the tree, closed and opened again by the command and the LED.
+#include "manager/core/project/ProjectGroup.h"
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "shared/widgets/Led.h"
 #include "tests/manager/ui/window/StartedWindow.h"
@@ -89,6 +90,46 @@ TEST_F(WindowOnDevice, OpensAtStartShowsTheDeviceAndFollowsTheCommands)
     EXPECT_TRUE(s.w->StatusPanels[0]->isVisible());
     EXPECT_TRUE(s.w->SndTimeOut_LAB->isVisible());
     EXPECT_TRUE(s.boxes.isEmpty()) << s.boxes.join('\n').toStdString();
+}
+
+// "Přepnout výběr mezi projektem a zařízením" goes to the device's node and
+// back to the folder of the project shown last, while that project is in
+// the group.
+TEST_F(WindowOnDevice, SelectionJumpsBetweenTheDeviceAndTheProjectShownLast)
+{
+    kavor::test::StartedWindow &s = *this->s;
+    dir.writeFile("P/Kotelna/Kotelna.PR3", "[General]\r\nProjectName=Kotelna\r\nDeviceType=0\r\n");
+    dir.writeFile("P/Sklad/Sklad.PR3", "[General]\r\nProjectName=Sklad\r\nDeviceType=0\r\n");
+    dir.writeFile("P/Skupina.GR3", "[General]\r\nProjectGroupName=Skupina\r\n[Projects]\r\n0=Kotelna\\Kotelna.PR3\r\n"
+                                   "1=Sklad\\Sklad.PR3\r\n");
+    ASSERT_TRUE(s.start());
+    QTreeView *tree = s.w->ProjectGroup_TreeView;
+    QStandardItem *deviceNode = s.session->ProjectTree().item(0);
+    QAction *jump = s.w->Action("Menu_Zobrazit_PrepnoutVyber");
+    EXPECT_EQ(jump->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+W")});
+    // Without a device in the tree the command does nothing.
+    ASSERT_EQ(deviceNode->rowCount(), 0);
+    const QModelIndex before = tree->currentIndex();
+    jump->trigger();
+    EXPECT_EQ(tree->currentIndex(), before);
+
+    ASSERT_TRUE(Eventually([&] { return deviceNode->rowCount() > 0; })) << s.log().join('\n').toStdString();
+    s.w->OpenProjectGroup(dir.programFile("P/Skupina.GR3"));
+    TProjectGroup *group = s.session->ProjectGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->ProjectCount(), 2);
+    tree->setCurrentIndex(group->FindProject("Sklad")->ProjectNode()->index());
+    jump->trigger();
+    EXPECT_EQ(tree->currentIndex(), deviceNode->index());
+    jump->trigger();
+    EXPECT_EQ(tree->currentIndex(), group->FindProject("Sklad")->FolderNode()->index());
+    // From a device's child too; and once the project left the group, the
+    // selection stays in the device's branch.
+    ASSERT_TRUE(group->RemoveProject(1));
+    ASSERT_EQ(group->FindProject("Sklad"), nullptr);
+    tree->setCurrentIndex(deviceNode->child(0)->index());
+    jump->trigger();
+    EXPECT_EQ(tree->currentIndex(), deviceNode->child(0)->index());
 }
 
 // A silent device: the reply bars run, the label is marked after a try ran

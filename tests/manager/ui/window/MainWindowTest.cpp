@@ -9,6 +9,7 @@
 #include "platform/text/Cp1250.h"
 #include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
+#include "shared/richtext/RtfReader.h"
 #include "tests/manager/ui/window/StartedWindow.h"
 #include "tests/support/TempProgramDir.h"
 
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -175,13 +177,13 @@ TEST(MainWindow, LogPanesAreSavedWhereTheSaveDialogSays)
         EXPECT_EQ(r.defaultExtension, "RTF");
     }
     EXPECT_EQ(titles, (QStringList{"Uložit LOG aplikace ...", "Uložit LOG komunikace ...", "Uložit LOG komunikace ..."}));
-    QFile app(dir.programFile("aplikace.RTF"));
-    ASSERT_TRUE(app.open(QIODevice::ReadOnly)) << "the default extension is added";
-    const QByteArray appText = app.readAll();
-    EXPECT_TRUE(appText.contains(platform::cp1250::encode(QStringLiteral("Zahájena inicializace aplikace.")) + "\r\n"));
-    QFile trace(dir.programFile("komunikace.txt"));
-    ASSERT_TRUE(trace.open(QIODevice::ReadOnly)) << "an extension of its own is kept";
-    EXPECT_TRUE(trace.readAll().contains("01 02"));
+    // The files are rich text: read back, they hold the panes' lines.
+    QTextDocument app, trace;
+    ASSERT_TRUE(LoadRtfFile(dir.programFile("aplikace.RTF"), &app)) << "the default extension is added";
+    EXPECT_EQ(app.toPlainText(), s.w->LOGMemoApp->toPlainText());
+    EXPECT_TRUE(app.toPlainText().contains(QStringLiteral("Zahájena inicializace aplikace.")));
+    ASSERT_TRUE(LoadRtfFile(dir.programFile("komunikace.txt"), &trace)) << "an extension of its own is kept";
+    EXPECT_TRUE(trace.toPlainText().contains("01 02"));
     EXPECT_TRUE(s.boxes.isEmpty()) << s.boxes.join('\n').toStdString();
 }
 

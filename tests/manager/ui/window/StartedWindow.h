@@ -35,6 +35,12 @@ public:
         session = std::make_unique<zambor::ZamborSession>(TProgramFolders::Below(dir.programDir()));
         w = std::make_unique<zambor::THlavni>(*session, c);
         splash->SetMainWindow(w.get());
+        // The COM server's registration is recorded ("+file" or "-file" for
+        // the removal) and succeeds.
+        w->SetServerRegistrar([this](const QString &file, bool unregister, QString *) {
+            registrations << (unregister ? "-" : "+") + file;
+            return true;
+        });
     }
     ~StartedWindow()
     {
@@ -67,6 +73,7 @@ public:
     std::unique_ptr<zambor::THlavni> w;
     QStringList boxes;
     QList<int> ends;
+    QStringList registrations;
 
 private:
     QElapsedTimer tick_;

@@ -70,8 +70,8 @@ protected:
 TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
 {
     EXPECT_EQ(forms, (QStringList{"TMDI_ProjectInfo", "TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM", "TMDI_BckData",
-                                  "TMDI_ProjectGroupInfo", "TDlg_UpdateKernel", "TDlg_EditComment",
-                                  "TDlg_WritingReadingProject", "TDlg_SelectTasksForWriteReadProject",
+                                  "TMDI_ViewFiles", "TMDI_ProjectGroupInfo", "TDlg_UpdateKernel", "TDlg_Config",
+                                  "TDlg_EditComment", "TDlg_WritingReadingProject", "TDlg_SelectTasksForWriteReadProject",
                                   "TDlg_QOX01_EditCfg"}));
     QMdiSubWindow *sub = Tree().Router().SubWindow("TMDI_PLC");
     ASSERT_NE(sub, nullptr);
