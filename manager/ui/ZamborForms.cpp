@@ -3,6 +3,7 @@
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
 #include "manager/ui/logic/TreeRoutes.h"
+#include "manager/ui/mainwindow/HlavniDevices.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
 #include "manager/ui/views/plc/MDI_PLC.h"
@@ -24,10 +25,66 @@ TZamborForms::~TZamborForms()
     commConfig_.reset();
 }
 
+namespace {
+
+// The connected device's views and windows, by form name; none for another name.
+QWidget *createDeviceForm(const QString &name, ZamborSession &session, THlavni &hlavni)
+{
+    THlavniTree &tree = hlavni.Tree();
+    THlavniDevices &host = hlavni.DeviceViews();
+    // The erase of a project node view, which some device views offer too.
+    auto erase = [&tree](const QString &view) -> QAction * {
+        TNodeView *v = tree.Router().ViewAs<TNodeView>(view);
+        return v ? v->Vymazat : nullptr;
+    };
+    if (name == QLatin1String("TMDI_Vonta3Info"))
+        return new TMDI_Vonta3Info(session, host);
+    if (name == QLatin1String("TMDI_Vonta3_Jadro"))
+        return new TMDI_Vonta3_Jadro(session, host, erase(ViewNames::Jadro));
+    if (name == QLatin1String("TMDI_Vonta3_Cfg"))
+        return new TMDI_Vonta3_Cfg(session, host, erase(ViewNames::Cfg));
+    if (name == QLatin1String("TMDI_Vonta3_GSM"))
+        return new TMDI_Vonta3_GSM(session, host, erase(ViewNames::GSM));
+    if (name == QLatin1String("TMDI_Vonta3_PLC"))
+        return new TMDI_Vonta3_PLC(session, host, erase(ViewNames::PLC));
+    if (name == QLatin1String("TMDI_Vonta3_BckData"))
+        return new TMDI_Vonta3_BckData(session, host);
+    if (name == QLatin1String("TMDI_Mobr3Info"))
+        return new TMDI_Mobr3Info(session, host);
+    if (name == QLatin1String("TMDI_Mobr3_Jadro"))
+        return new TMDI_Mobr3_Jadro(session, host);
+    if (name == QLatin1String("TMDI_Mobr3_Cfg"))
+        return new TMDI_Mobr3_Cfg(session, host);
+    if (name == QLatin1String("TMDI_Mobr3_PLC"))
+        return new TMDI_Mobr3_PLC(session, host);
+    if (name == QLatin1String("TMDI_Mobr3_BckData"))
+        return new TMDI_Mobr3_BckData(session, host, erase(ViewNames::BckData));
+    if (name == QLatin1String("TMDI_QOX01Info"))
+        return new TMDI_QOX01Info(session, host);
+    if (name == QLatin1String("TMDI_QOX01_Jadro"))
+        return new TMDI_QOX01_Jadro(session, host, host.Qox01Info() ? host.Qox01Info()->RestartQOX01 : nullptr);
+    if (name == QLatin1String("TMDI_QOX01_Cfg"))
+        return new TMDI_QOX01_Cfg(session, host, erase(ViewNames::Cfg));
+    if (name == QLatin1String("TMDI_QOX01_BckData"))
+        return new TMDI_QOX01_BckData(session, host);
+    return nullptr;
+}
+
+} // namespace
+
 bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session, THlavni &hlavni)
 {
     THlavniTree &tree = hlavni.Tree();
-    if (name == ViewNames::PLC)
+    if (QWidget *view = createDeviceForm(name, session, hlavni)) {
+        tree.AddView(name, view);
+        hlavni.DeviceViews().Add(view);
+    } else if (name == QLatin1String("TFrm_Vonta03_Status"))
+        hlavni.DeviceViews().Add(new TFrm_Vonta03_Status(&hlavni));
+    else if (name == QLatin1String("TFrm_DifferencesPrjDvc"))
+        hlavni.DeviceViews().Add(new TFrm_DifferencesPrjDvc(&hlavni));
+    else if (name == QLatin1String("TDlg_QOX01_EditCfg"))
+        hlavni.DeviceViews().Add(new TDlg_QOX01_EditCfg(&hlavni));
+    else if (name == ViewNames::PLC)
         tree.AddView(name, new TMDI_PLC(session, tree));
     else if (name == ViewNames::ProjectGroupInfo)
         tree.AddView(name, new TMDI_ProjectGroupInfo(&session.Log()));
