@@ -132,8 +132,7 @@ void vonta3Present(const TDeviceSnapshot &s, TDeviceStatusView &v)
     versions(in, v);
     const int state = running ? 1 : 0;
     v.rememberedKernelState = s.rememberedKernelState;
-    if (s.rememberedKernelState != state)
-        v.rebuildAreaList = true;
+    v.rebuildAreaList = s.areaListKernelState != state || s.areaListVersion != *v.currentKernelVersion;
     const bool settled = !v.currentKernelVersion->isEmpty() && !in.busy && s.identificationReceived;
     if (s.rememberedKernelState != 1 && running && settled) {
         v.rememberedKernelState = 1;
@@ -176,7 +175,7 @@ void qox01Present(const TDeviceSnapshot &s, TDeviceStatusView &v)
     }
     v.deviceName = s.infoDeviceName;
     const int state = running ? 1 : 0;
-    v.rebuildAreaList = s.rememberedKernelState != state;
+    v.rebuildAreaList = s.areaListKernelState != state || s.areaListVersion != *v.currentKernelVersion;
     v.rememberedKernelState = state;
     v.serialNumber = in.serialNumber;
     v.restartDevice = running;

@@ -81,6 +81,10 @@ struct TDeviceSnapshot {
     bool identificationReceived = false;
     // The kernel state the display remembered last: -1 none, 0 stopped, 1 running.
     int rememberedKernelState = -1;
+    // The kernel state and version the backed-up data list was last built
+    // for (-1 none).
+    int areaListKernelState = -1;
+    QString areaListVersion;
     // The information block was read from the device.
     bool infoAvailable = false;
     QString infoBootVersion;
@@ -110,7 +114,10 @@ struct TDeviceStatusView {
     std::optional<bool> startKernel, stopKernel, restartDevice, renameDevice;
     std::optional<bool> startPlc, stopPlc, restartPlc;
 
-    // The backed-up data list is built again (the kernel state changed).
+    // The backed-up data list is built again: the kernel state or version is
+    // not the one it was built for (once per change, also when a change came
+    // and went while the model was busy and the state was not remembered,
+    // and when the identification of the new state comes later).
     bool rebuildAreaList = false;
     // The information block is shown anew (the kernel came up identified).
     bool showInformations = false;

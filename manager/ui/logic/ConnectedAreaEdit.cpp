@@ -25,7 +25,9 @@ TConnectedAreaEdit::TResult TConnectedAreaEdit::Run()
     if (!Edit || !Edit())
         return TResult::Unchanged;
     if ((Present && !Present()) || (Generation && Generation() != from)) {
-        read_ = false;
+        // A file kept meanwhile for the device found since stays its own.
+        if (readGeneration_ == from)
+            read_ = false;
         return TResult::NotWritten;
     }
     if (!Write || !Write()) {

@@ -116,6 +116,9 @@ void THlavni::UpdateDeviceStatus()
     s.comm = session_.Channel().CommType();
     s.identificationReceived = devices.Flags().IdentificationReceived();
     s.rememberedKernelState = devices.Flags().RememberedKernelState;
+    THlavniDevices &views = DeviceViews();
+    s.areaListKernelState = views.AreaListKernelState(in.family);
+    s.areaListVersion = views.AreaListVersion(in.family);
     switch (in.family) {
     case TDeviceType::Vonta3: {
         TVonta3 &v = devices.Vonta3();
@@ -155,7 +158,6 @@ void THlavni::UpdateDeviceStatus()
     StatusPanels[2]->setText(p.kernel);
     StatusPanels[3]->setText(p.plc);
 
-    THlavniDevices &views = DeviceViews();
     if (in.present && v.currentKernelVersion) {
         if (in.family == TDeviceType::Vonta3)
             devices.Vonta3().CurrentKernelVersion = *v.currentKernelVersion;

@@ -54,7 +54,12 @@ void fillRestarts(QTreeWidget *list, const QList<TRestartRow> &rows)
 THlavniDevices::THlavniDevices(THlavni &window, ZamborSession &session)
     : QObject(&window), window_(window), session_(session)
 {
-    connect(&session_.Devices(), &TDevices::OnDeviceChange, this, [this] { ++generation_; });
+    // Every loss of the device starts a new generation: whatever was read
+    // before belongs to a device that may not be the one found next.
+    connect(&session_.Devices(), &TDevices::OnDeviceChange, this, [this](TDevices *, bool present) {
+        if (!present)
+            ++generation_;
+    });
 }
 
 THlavniDevices::~THlavniDevices()
@@ -240,10 +245,35 @@ void THlavniDevices::SetGsmViewRead(TDeviceType family, bool read)
 
 void THlavniDevices::RefreshBackupAreaList(TDeviceType family)
 {
-    if (family == TDeviceType::Vonta3 && vonta3BckData_)
-        vonta3BckData_->RefreshAreaList();
-    else if (family == TDeviceType::QOX01 && qox01BckData_)
-        qox01BckData_->RefreshAreaList();
+    if (family == TDeviceType::Vonta3) {
+        vonta3ListState_ = session_.Devices().Vonta3().KernelRunning() ? 1 : 0;
+        vonta3ListVersion_ = session_.Devices().Vonta3().CurrentKernelVersion;
+        if (vonta3BckData_)
+            vonta3BckData_->RefreshAreaList();
+    } else if (family == TDeviceType::QOX01) {
+        qox01ListState_ = session_.Devices().Qox01().KernelRunning() ? 1 : 0;
+        qox01ListVersion_ = session_.Devices().Qox01().CurrentKernelVersion;
+        if (qox01BckData_)
+            qox01BckData_->RefreshAreaList();
+    }
+}
+
+QString THlavniDevices::AreaListVersion(TDeviceType family) const
+{
+    if (family == TDeviceType::Vonta3)
+        return vonta3ListVersion_;
+    if (family == TDeviceType::QOX01)
+        return qox01ListVersion_;
+    return {};
+}
+
+int THlavniDevices::AreaListKernelState(TDeviceType family) const
+{
+    if (family == TDeviceType::Vonta3)
+        return vonta3ListState_;
+    if (family == TDeviceType::QOX01)
+        return qox01ListState_;
+    return -1;
 }
 
 // ---- Information block ------------------------------------------------------------------

@@ -61,7 +61,11 @@ public:
     void CloseDeviceForms();
     void SetConfigViewRead(TDeviceType family, bool read);
     void SetGsmViewRead(TDeviceType family, bool read);
+    // Builds the family's backed-up data list anew for its kernel state.
     void RefreshBackupAreaList(TDeviceType family);
+    // The kernel state the family's list was last built for (-1 none).
+    int AreaListKernelState(TDeviceType family) const;
+    QString AreaListVersion(TDeviceType family) const;
 
     // ---- IConnectedViewHost ----
     void ShowVonta3Informations() override;
@@ -74,6 +78,9 @@ private:
     THlavni &window_;
     ZamborSession &session_;
     quint64 generation_ = 0;
+    int vonta3ListState_ = -1;
+    int qox01ListState_ = -1;
+    QString vonta3ListVersion_, qox01ListVersion_;
     QPointer<TMDI_Vonta3Info> vonta3Info_;
     QPointer<TMDI_Vonta3_Jadro> vonta3Jadro_;
     QPointer<TMDI_Vonta3_Cfg> vonta3Cfg_;

@@ -24,6 +24,8 @@ TDeviceSnapshot vonta3Running()
     s.plcLoaded = true;
     s.identificationReceived = true;
     s.rememberedKernelState = 1;
+    s.areaListKernelState = 1;
+    s.areaListVersion = "2.10";
     s.infoAvailable = true;
     s.infoBootVersion = "1.05";
     s.infoBootDate = "02.02.2020";
@@ -66,6 +68,8 @@ TEST(ComputeDeviceStatus, Vonta3LabelsActionsAndRememberedState)
     boot.status.version = "1.05";
     boot.status.date = "02.02.2020";
     boot.rememberedKernelState = 0;
+    boot.areaListKernelState = 0;
+    boot.areaListVersion = "0.00";
     TDeviceSnapshot pelvak = run;
     pelvak.comm = TCommType::Pelvak;
     TDeviceSnapshot service = run;
@@ -134,41 +138,53 @@ TEST(ComputeDeviceStatus, Vonta3LabelsActionsAndRememberedState)
 
 TEST(ComputeDeviceStatus, TheKernelComingUpRebuildsOnceAndShowsTheInformationOnce)
 {
-    // The sequence of statuses a kernel start gives: stopped, running but
-    // not yet identified, running identified, running again.
+    // The statuses a kernel start and stop give: found stopped, running but
+    // not yet identified, running identified, running again, stopped while
+    // the model is busy, running again still busy, then settled.
     TDeviceSnapshot s = vonta3Running();
     s.status.kernelRunning = false;
     s.rememberedKernelState = -1;
+    s.areaListKernelState = -1;
     struct Step {
-        bool running, identified;
+        bool running, identified, busy;
         bool rebuild, show;
         int remembered;
     };
     const Step steps[] = {
-        {false, true, true, false, 0}, // found in the bootloader
-        {false, true, false, false, 0},
-        {true, false, true, false, 0}, // kernel up, identification still asked
-        {true, true, true, true, 1},
-        {true, true, false, false, 1},
-        {false, true, true, false, 0}, // stopped again
+        {false, true, false, true, false, 0}, // found in the bootloader
+        {false, true, false, false, false, 0},
+        {true, false, false, true, false, 0}, // kernel up, identification still asked
+        {true, true, false, false, true, 1},
+        {true, true, false, false, false, 1},
+        {false, true, true, true, false, 1}, // stopped during an operation
+        {true, true, true, true, false, 1},  // and started again: the list follows
+        {true, true, false, false, false, 1},
     };
     int i = 0;
     for (const Step &step : steps) {
         s.status.kernelRunning = step.running;
         s.identificationReceived = step.identified;
+        s.status.busy = step.busy;
         const TDeviceStatusView v = ComputeDeviceStatus(s);
         EXPECT_EQ(v.rebuildAreaList, step.rebuild) << "step " << i;
         EXPECT_EQ(v.showInformations, step.show) << "step " << i;
         EXPECT_EQ(v.rememberedKernelState, step.remembered) << "step " << i;
         s.rememberedKernelState = v.rememberedKernelState;
+        if (v.rebuildAreaList) {
+            s.areaListKernelState = step.running ? 1 : 0;
+            s.areaListVersion = *v.currentKernelVersion;
+        }
         ++i;
     }
-    // Busy or an empty version keeps the remembered state.
-    s.status.kernelRunning = true;
-    s.status.busy = true;
-    EXPECT_EQ(ComputeDeviceStatus(s).rememberedKernelState, 0);
-    s.status.busy = false;
+    // The identification of the running kernel comes after its state: the
+    // list is built again for its version.
+    s.status.version = "2.20";
+    EXPECT_TRUE(ComputeDeviceStatus(s).rebuildAreaList);
+    // An empty version keeps the remembered state.
+    s.status.kernelRunning = false;
     s.status.version.clear();
+    s.status.kernelRunning = true;
+    s.rememberedKernelState = 0;
     EXPECT_EQ(ComputeDeviceStatus(s).rememberedKernelState, 0);
 }
 
@@ -178,6 +194,8 @@ TEST(ComputeDeviceStatus, Qox01AndMobr3)
     q.status.family = TDeviceType::QOX01;
     q.infoDeviceName = "Měřák";
     q.rememberedKernelState = 1;
+    q.areaListKernelState = 1;
+    q.areaListVersion = "2.10";
     const TDeviceStatusView run = ComputeDeviceStatus(q);
     EXPECT_EQ(run.kernelVersion, "2.10");
     EXPECT_EQ(run.bootVersion, "Není k dispozici");
