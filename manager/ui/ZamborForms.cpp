@@ -2,6 +2,7 @@
 
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
+#include "manager/ui/dialogs/db/CollectionsDlg.h"
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/HlavniDevices.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
@@ -9,6 +10,9 @@
 #include "manager/ui/views/plc/MDI_PLC.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/FormOrder.h"
+#include "manager/ui/service/vonta3/Frm_Vonta3_Calib.h"
+#include "manager/ui/service/vonta3/Frm_Vonta3_CalibModules.h"
+#include "manager/ui/service/vonta3/Frm_Vonta3_TST.h"
 #include "manager/ui/startup/SplashScreen.h"
 
 #include <QApplication>
@@ -20,9 +24,16 @@ TZamborForms::TZamborForms() = default;
 TZamborForms::~TZamborForms()
 {
     // The dialogs go before the main window they belong to.
-    if (hlavni_)
+    if (hlavni_) {
         hlavni_->SetCommConfig(nullptr);
+        hlavni_->SetVonta3ServiceForms(nullptr, nullptr, nullptr);
+        hlavni_->SetCollections(nullptr);
+    }
     commConfig_.reset();
+    collections_.reset();
+    vonta3Test_.reset();
+    vonta3Calib_.reset();
+    vonta3Modules_.reset();
 }
 
 namespace {
@@ -104,12 +115,27 @@ void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
         } else if (step.name == QLatin1String("TDM_ZamborDB")) {
             session.OpenDatabase();
             created_ << step.name;
+        } else if (step.name == QLatin1String("TDlg_CollectionsDB") && hlavni_) {
+            collections_ = std::make_unique<TDlg_CollectionsDB>(session.Database(), hlavni_.get());
+            hlavni_->SetCollections(collections_.get());
+            created_ << step.name;
         } else if (hlavni_ && CreateWindowForm(step.name, session, *hlavni_)) {
             created_ << step.name;
         } else if (step.name == QLatin1String("TDlg_CommConfig") && hlavni_) {
             commConfig_ = std::make_unique<TDlg_CommConfig>(session.Settings().FileName(), session.CommTargets(),
                                                             hlavni_.get());
             hlavni_->SetCommConfig(commConfig_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_Vonta3_CalibModules") && hlavni_) {
+            vonta3Modules_ = std::make_unique<TFrm_Vonta3_CalibModules>(session.Devices(), hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_Vonta3_Calib") && hlavni_) {
+            vonta3Calib_ = std::make_unique<TFrm_Vonta3_Calib>(session.Devices(), session.Settings(), &session.Log(),
+                                                               hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_Vonta3_TST") && hlavni_) {
+            vonta3Test_ = std::make_unique<TFrm_Vonta3_TST>(session.Devices(), session.Settings(), hlavni_.get());
+            hlavni_->SetVonta3ServiceForms(vonta3Test_.get(), vonta3Calib_.get(), vonta3Modules_.get());
             created_ << step.name;
         }
         if (step.progressAfter && context.splash)

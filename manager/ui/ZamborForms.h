@@ -8,7 +8,11 @@
 #include <QStringList>
 #include <memory>
 
+class TDlg_CollectionsDB;
 class TDlg_CommConfig;
+class TFrm_Vonta3_Calib;
+class TFrm_Vonta3_CalibModules;
+class TFrm_Vonta3_TST;
 
 namespace zambor {
 
@@ -29,12 +33,19 @@ public:
 
     THlavni *Hlavni() const { return hlavni_.get(); }
     TDlg_CommConfig *CommConfig() const { return commConfig_.get(); }
+    TFrm_Vonta3_TST *Vonta3Test() const { return vonta3Test_.get(); }
+    TFrm_Vonta3_Calib *Vonta3Calib() const { return vonta3Calib_.get(); }
+    TFrm_Vonta3_CalibModules *Vonta3CalibModules() const { return vonta3Modules_.get(); }
     // Names of the forms created, in order.
     const QStringList &Created() const { return created_; }
 
 private:
     std::unique_ptr<THlavni> hlavni_;
     std::unique_ptr<TDlg_CommConfig> commConfig_;
+    std::unique_ptr<TFrm_Vonta3_CalibModules> vonta3Modules_;
+    std::unique_ptr<TFrm_Vonta3_Calib> vonta3Calib_;
+    std::unique_ptr<TFrm_Vonta3_TST> vonta3Test_;
+    std::unique_ptr<TDlg_CollectionsDB> collections_;
     QStringList created_;
 };
 

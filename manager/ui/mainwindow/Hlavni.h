@@ -13,6 +13,7 @@
 #include "manager/core/startup/StartupRules.h"
 #include "manager/ui/logic/ChannelStatus.h"
 #include "manager/ui/logic/Parameters.h"
+#include "manager/ui/logic/TreeCommands.h"
 
 #include <QElapsedTimer>
 #include <QKeySequence>
@@ -35,15 +36,22 @@ class QTextEdit;
 class QToolBar;
 class QToolButton;
 class QTreeView;
+class QModelIndex;
 class QWidget;
+class TDlg_CollectionsDB;
 class TDlg_CommConfig;
+class TDlg_ImportOldProject;
 class TDlg_WaitUntilTaskBusy_Progress;
+class TFrm_Vonta3_Calib;
+class TFrm_Vonta3_CalibModules;
+class TFrm_Vonta3_TST;
 class TIniFile;
 class TLed;
 class TLog;
 class TRichEditLogPane;
 class TSingleInstance;
 class TProject;
+struct TNewProjectResult;
 struct TRegistryStep;
 class TSplashScreen;
 class TWiz_CreateNewProject;
@@ -106,6 +114,46 @@ public:
     void AddRecentItem(const QString &file, QMenu *menu);
     void LoadRecentMenu(QMenu *menu);
 
+    // ---- The commands of "Soubor", the tree and "Manažer projektů" (HlavniCommands.cpp) ----
+    void Menu_Soubor_OtevritProjektExecute();
+    void Menu_Soubor_OtevritSkupinuProjektuExecute();
+    void Menu_Soubor_NovaSkupinaProjektuExecute();
+    void Menu_Soubor_UlozitSkupinuProjektuExecute();
+    void Menu_Soubor_UlozitSkupinuProjektuJakoExecute();
+    void Menu_Soubor_PridatProjektExecute();
+    void Menu_Soubor_OdebratProjektExecute();
+    void Menu_Soubor_PridatNovyProjektExecute();
+    void Menu_Soubor_ImportProjektuZVonta3Execute();
+    void RenameCurrNodeExecute();
+    void Menu_PrjManager_ZaregistrovatExecute();
+    void Menu_PrjManager_ZobrazitObjektExecute();
+    void Menu_PrjManager_SeznamObjektuExecute();
+    // The project tree's pop-up menu, filled for the selection when it opens.
+    QMenu *ProjectGroup_PopupMenu = nullptr;
+    void ProjectGroup_PopupMenuPopup();
+    // Drag and drop of one tree node onto another.
+    bool ProjectGroup_TreeViewDragOver(const QModelIndex &dragged, const QModelIndex &target) const;
+    void ProjectGroup_TreeViewDragDrop(const QModelIndex &dragged, const QModelIndex &target);
+    // What the views of other parts of the window do for these commands;
+    // each does nothing until its view sets it.
+    struct TGroupCommandViews {
+        // "Nový projekt" step 4: the project view shows the new project.
+        std::function<void(::TProject &)> ShowNewProject;
+        // After the requests of a new project: the project view's lists read again.
+        std::function<void(::TProject &)> RefreshProjectRequests;
+        // F2 with a current project (else the name is asked here).
+        std::function<void(::TProject &)> RenameProject;
+        // F2 on the connected device: the information view's rename.
+        std::function<void(TDeviceType family)> RenameDevice;
+        // A dropped project: the project view's read ("Vycist") or write
+        // ("Zapsat") of the whole project (a part runs its node view's).
+        std::function<void(bool write)> RunProjectView;
+        // "Porovnat s připojeným zařízením".
+        std::function<void()> CompareWithDevice;
+    } GroupCommandViews;
+    // The collections dialog, a form created at start.
+    void SetCollections(TDlg_CollectionsDB *dialog) { collections_ = dialog; }
+
     // ---- Channel ----
     // The communication settings, a form created at start (the entry gives it).
     void SetCommConfig(TDlg_CommConfig *dialog);
@@ -122,6 +170,17 @@ public:
     void ShowQOX01Informations();
     void Menu_Zobrazit_StavZarizeniExecute();
     void Porovnatspipojenmzazenm1Click();
+
+    // ---- Vonta3 service windows (forms created at start, the entry gives them) ----
+    void SetVonta3ServiceForms(TFrm_Vonta3_TST *test, TFrm_Vonta3_Calib *calib, TFrm_Vonta3_CalibModules *modules);
+    TFrm_Vonta3_TST *Vonta3Test() const;
+    TFrm_Vonta3_Calib *Vonta3Calib() const;
+    TFrm_Vonta3_CalibModules *Vonta3CalibModules() const;
+    // "Testování HW": the hardware-test window of the connected device shown or hidden.
+    void Menu_Zobrazit_TestovaniHWExecute();
+    // The calibration windows, modal, with the hardware-test window hidden.
+    int ShowVonta3Calibration();
+    int ShowVonta3ModuleCalibration();
 
     // ---- Panes ----
     void SetProjectGroupVisible(bool visible);
@@ -178,7 +237,6 @@ public:
     void ReplyTimedOut(bool lastTry) override;
 
     // ---- IDeviceView ----
-    void CloseDeviceForms() override;
     void SetConfigViewRead(TDeviceType family, bool read) override;
     void SetGsmViewRead(TDeviceType family, bool read) override;
     void RefreshBackupAreaList(TDeviceType family) override;
@@ -192,6 +250,15 @@ public:
     void RerunNodeSelectionHandlers() override;
     void ShowDeviceInformations(TDeviceType family) override;
     void ReplyArrived() override;
+    void CloseDeviceForms() override;
+    void CloseLostDeviceWindows() override;
+    void HideWindowsForFoundDevice(TDeviceType family) override;
+    bool Vonta3TestOrCalibOpen() const override;
+    QByteArray Vonta3TestQueryCodes() const override;
+    bool Vonta3ModuleCalibOpen() const override;
+    QByteArray Vonta3ModuleQueryCodes() const override;
+    void SetNoKernelPanelVisible(bool visible) override;
+    void SetRefreshSpiVisible(bool visible) override;
 
     // ---- IDebuggerPlcView ----
     void BringToFront() override;
@@ -238,6 +305,34 @@ private:
     void SelectGroupNode();
     void SelectProjectNode(::TProject *project);
     void RecentItemClicked(QMenu *menu, const QString &file);
+    // The group commands' own pieces (HlavniCommands.cpp).
+    // While a command that replaces the group or waits in a dialog runs,
+    // the parameters later starts hand over wait; the outermost command
+    // hands them on when it ends.
+    class TBusyScope {
+    public:
+        explicit TBusyScope(THlavni &w);
+        ~TBusyScope();
+        TBusyScope(const TBusyScope &) = delete;
+        TBusyScope &operator=(const TBusyScope &) = delete;
+
+    private:
+        THlavni &w_;
+        bool previous_;
+    };
+    class TImportHost;
+    void buildGroupCommands();
+    void handOverPending();
+    bool openProjectGroup(const QString &file);
+    QString dialogFolder() const;
+    bool groupNodeSelected() const;
+    TTreeNodeFacts nodeFacts(const QModelIndex &index) const;
+    bool deviceProjectInTree() const;
+    ::TProject *addNewProject(const TNewProjectResult &result, const QString &name, int deviceType);
+    void showNewProject(::TProject &project, bool addRequests);
+    void registerProject(::TProject &project);
+    void showGroupFileName();
+    void runDroppedView(const TDropRoute &route);
 
     ZamborSession &session_;
     TStartContext context_;
@@ -248,6 +343,13 @@ private:
     TDlg_WaitUntilTaskBusy_Progress *waitDialog_ = nullptr; // child of the window
     TDlg_CommConfig *commConfig_ = nullptr;
     TWiz_CreateNewProject *wizard_ = nullptr; // child of the window
+    QPointer<TFrm_Vonta3_TST> vonta3Test_;
+    QPointer<TFrm_Vonta3_Calib> vonta3Calib_;
+    QPointer<TFrm_Vonta3_CalibModules> vonta3Modules_;
+    TDlg_CollectionsDB *collections_ = nullptr;
+    TDlg_ImportOldProject *importDialog_ = nullptr; // child of the window
+    std::shared_ptr<TImportHost> importHost_;
+    QMap<QString, QAction *> popupItems_; // the pop-up menu's own items
     std::function<bool(TWiz_CreateNewProject &)> runWizard_;
     QSplitter *mainSplitter_ = nullptr;
     QSplitter *rightSplitter_ = nullptr;

@@ -9,7 +9,7 @@
 #include "manager/ui/service/status/Frm_Vonta03_Status.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/ui/startup/WaitDialogForm.h"
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -225,11 +225,6 @@ void THlavni::ShowVonta3Informations()
 void THlavni::ShowQOX01Informations()
 {
     DeviceViews().ShowQOX01Informations();
-}
-
-void THlavni::CloseDeviceForms()
-{
-    DeviceViews().CloseDeviceForms();
 }
 
 void THlavni::SetConfigViewRead(TDeviceType family, bool read)

@@ -9,6 +9,7 @@
 #include "manager/ui/mainwindow/Hlavni.h"
 #include "manager/ui/service/status/Frm_DifferencesPrjDvc.h"
 #include "manager/ui/service/status/Frm_Vonta03_Status.h"
+#include "manager/ui/service/vonta3/Frm_Vonta3_TST.h"
 #include "manager/ui/views/device/MDI_DeviceBckData.h"
 #include "manager/ui/views/device/MDI_QOX01Views.h"
 #include "manager/ui/views/device/MDI_Vonta3Views.h"
@@ -71,11 +72,24 @@ THlavniDevices::~THlavniDevices()
 
 void THlavniDevices::Add(QWidget *form)
 {
-    if (auto *v = qobject_cast<TMDI_Mobr3Info *>(form)) {
-        mobr3Info_ = v;
-    } else if (auto *v = qobject_cast<TMDI_Vonta3Info *>(form)) {
-        vonta3Info_ = v;
-        connect(v, &TMDI_Vonta3Info::ShowStatusRequested, this, [this] { ShowStatusWindow(true); });
+    if (auto *v = qobject_cast<TMDI_Vonta3Info *>(form)) {
+        // "Testování HW" shows the Vonta3 hardware-test window, also from the Mobr3 view.
+        connect(v, &TMDI_Vonta3Info::ShowTestRequested, this, [this] {
+            TFrm_Vonta3_TST *test = window_.Vonta3Test();
+            if (test && session_.Devices().Vonta3().IsPresent()) {
+                test->show();
+                test->raise();
+            }
+        });
+        if (auto *m = qobject_cast<TMDI_Mobr3Info *>(form)) {
+            mobr3Info_ = m;
+        } else {
+            vonta3Info_ = v;
+            connect(v, &TMDI_Vonta3Info::ShowStatusRequested, this, [this] { ShowStatusWindow(true); });
+            connect(v, &TMDI_Vonta3Info::CalibRequested, this, [this] { window_.ShowVonta3Calibration(); });
+            connect(v, &TMDI_Vonta3Info::CalibModulesRequested, this,
+                    [this] { window_.ShowVonta3ModuleCalibration(); });
+        }
     } else if (qobject_cast<TMDI_Mobr3_Jadro *>(form) || qobject_cast<TMDI_Mobr3_Cfg *>(form)
                || qobject_cast<TMDI_Mobr3_PLC *>(form)) {
         // Nothing of the Mobr3 views is set after their creation.
@@ -354,6 +368,13 @@ THlavniDevices &THlavni::DeviceViews()
         QAction *compare = makeAction(QStringLiteral("Porovnatspipojenmzazenm1"),
                                       QStringLiteral("Porovnat s připojeným zařízením"));
         connect(compare, &QAction::triggered, this, &THlavni::Porovnatspipojenmzazenm1Click);
+        GroupCommandViews.CompareWithDevice = [this] { Porovnatspipojenmzazenm1Click(); };
+        GroupCommandViews.RenameDevice = [this](TDeviceType family) {
+            if (family == TDeviceType::Vonta3 && deviceViews_->Vonta3Info())
+                deviceViews_->Vonta3Info()->BUTT_RenameVonta03Click();
+            else if (family == TDeviceType::QOX01 && deviceViews_->Qox01Info())
+                deviceViews_->Qox01Info()->BUTT_RenameQOX01Click();
+        };
     }
     return *deviceViews_;
 }

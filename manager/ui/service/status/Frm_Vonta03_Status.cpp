@@ -1,6 +1,6 @@
 #include "manager/ui/service/status/Frm_Vonta03_Status.h"
 
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
