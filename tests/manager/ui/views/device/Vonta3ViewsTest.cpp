@@ -49,6 +49,7 @@ protected:
         vonta.SetRestartRecord(1, 5, {31, 12, 24, 23, 59, 58});
         vonta.areas[13] = QByteArray(32, '\x13');
         vonta.areas[15] = QByteArray(16, '\x15');
+        vonta.kernelRunning = !startInBootloader;
         Open();
         ASSERT_TRUE(WaitIdentified()) << s->log().join('\n').toStdString();
         views = &s->w->DeviceViews();
@@ -76,7 +77,32 @@ protected:
     sim::Vonta3Device vonta;
     sim::PtyPort pty{&vonta};
     THlavniDevices *views = nullptr;
+    bool startInBootloader = false;
 };
+
+class Vonta3InBootloader : public Vonta3Views {
+protected:
+    Vonta3InBootloader() { startInBootloader = true; }
+};
+
+// A Vonta3 found in its bootloader shows the bootloader's version, and only
+// the kernel's start is offered.
+TEST_F(Vonta3InBootloader, ShowsTheBootloaderAndOffersTheStart)
+{
+    TMDI_Vonta3Info *info = views->Vonta3Info();
+    EXPECT_EQ(info->LAB_KrnlVersion->text(), "Není spuštěno");
+    EXPECT_EQ(info->LAB_KrnlDate->text(), "");
+    EXPECT_EQ(info->LAB_BootVersion->text(), "1.05");
+    EXPECT_EQ(info->LAB_BootDate->text(), "01.06.2024");
+    EXPECT_EQ(info->LAB_KrnlState->text(), "Zastaveno");
+    EXPECT_EQ(s->w->StatusPanels[1]->text(), "Výrobní číslo: 0001; Verze BootLoader: 1.05, ze dne: 01.06.2024");
+    EXPECT_EQ(s->w->StatusPanels[2]->text(), "Jádro: Zastaveno");
+    EXPECT_TRUE(views->Vonta3Jadro()->SpustitJadro->isEnabled());
+    EXPECT_FALSE(views->Vonta3Jadro()->ZastavitJadro->isEnabled());
+    EXPECT_EQ(s->session->Devices().Vonta3().CurrentKernelVersion, "0.00");
+    // The bootloader's area list is the "Starsi" section's.
+    ASSERT_EQ(views->Vonta3BckData()->Content_LV->topLevelItemCount(), 1);
+}
 
 TEST_F(Vonta3Views, TheInformationViewAndTheStatusPageShowTheDevice)
 {
