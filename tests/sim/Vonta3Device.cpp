@@ -432,6 +432,23 @@ QByteArray Vonta3Device::query(char code) const
     }
 }
 
+QByteArray Vonta3Device::GsmRecord() const
+{
+    QByteArray r(1, '\\');
+    r += char(gsm.noSignal ? 'c' : gsm.signal);
+    r += char(gsm.flags);
+    r += char(gsm.flags2);
+    r += char(gsm.registration);
+    r += char(gsm.sendDelay >> 8);
+    r += char(gsm.sendDelay & 0xFF);
+    for (const QList<int> *time : {&gsm.lastIn, &gsm.lastOut})
+        for (int i = 0; i < 6; ++i)
+            r += char(i < time->size() ? time->at(i) : 0);
+    for (const QByteArray *text : {&gsm.operatorName, &gsm.lastInNumber, &gsm.lastOutNumber})
+        r += *text + '\0';
+    return r;
+}
+
 QByteArray Vonta3Device::moduleData(int slot) const
 {
     const SpiModule m = slot >= 0 && slot < int(modules.size()) ? modules[slot] : SpiModule();
@@ -631,6 +648,8 @@ QByteArray Vonta3Device::execute(const QByteArray &c)
         r += char(data.size() & 0xFF);
         return r + data;
     }
+    case '\\':
+        return records_.contains(code) ? records_[code] : GsmRecord();
     case ']':
         return QByteArray("]1");
     case 'Y':
