@@ -103,6 +103,9 @@ void THlavni::CloseLostDeviceWindows()
 
 void THlavni::HideWindowsForFoundDevice(TDeviceType family)
 {
+    // The status window of the Vonta3 shows the device found next only
+    // when asked for again.
+    DeviceViews().ShowStatusWindow(false);
     if (family == TDeviceType::Vonta3)
         return;
     if (vonta3Test_)

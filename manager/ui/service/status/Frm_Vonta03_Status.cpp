@@ -263,8 +263,13 @@ void TFrm_Vonta03_Status::ShowGsmStatus(const TVonta3GsmStatus &s)
 void TFrm_Vonta03_Status::SetGsmPageVisible(bool visible)
 {
     const int index = PageControl->indexOf(TAB_GSM);
-    if (PageControl->isTabVisible(index) != visible)
-        PageControl->setTabVisible(index, visible);
+    if (PageControl->isTabVisible(index) == visible)
+        return;
+    // A hidden GSM page asks for no room: the window docked in the log pane
+    // is only as tall as its lamps then.
+    TAB_GSM->setSizePolicy(visible ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                           visible ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    PageControl->setTabVisible(index, visible);
 }
 
 void TFrm_Vonta03_Status::SetNotConnected(bool shown, const QString &text)

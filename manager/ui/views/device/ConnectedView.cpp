@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,7 +22,19 @@ TConnectedView::TConnectedView(ZamborSession &session, IConnectedViewHost &host,
     : QWidget(parent), session_(session), host_(host)
 {
     setWindowTitle(caption);
-    top_ = new QVBoxLayout(this);
+    // A main window whose log pane takes the height (the docked status
+    // window) gives the view less than its rows need: it scrolls then,
+    // rather than laying its labels over one another.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ViewScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    top_ = new QVBoxLayout(content);
     rows_ = new QFormLayout;
     rows_->setLabelAlignment(Qt::AlignRight);
     top_->addLayout(rows_);

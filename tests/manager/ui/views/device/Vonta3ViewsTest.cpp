@@ -12,6 +12,9 @@
 #include "tests/sim/Vonta3Device.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QProgressBar>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -43,7 +46,7 @@ protected:
                                         + "\r\nCB_OpenCommAfterStartup=1\r\n[General]\r\nEnableCalib=1\r\n");
         dir.writeFile("Data/Vonta3/KrnlVersions.INI", platform::cp1250::encode(
                       u"[Starsi]\r\nBDT_13=1,\"Uživatelská data\"\r\n"
-                      "[2.00]\r\nWritingReadingAreaIsSupported=1\r\nBDT_13=1,\"Uživatelská data\"\r\n"
+                      "[2.00]\r\nWritingReadingAreaIsSupported=1\r\nGSMInfoSupported=1\r\nBDT_13=1,\"Uživatelská data\"\r\n"
                       "BDT_11=2,Parametrizace\r\nBDT_x=3,Chybný\r\nBDT_272=4,\"Hodnoty VAO\"\r\n"));
         vonta.SetRestartRecord(0, 1, {1, 1, 25, 10, 0, 0});
         vonta.SetRestartRecord(1, 5, {31, 12, 24, 23, 59, 58});
@@ -130,6 +133,12 @@ TEST_F(Vonta3Views, TheInformationViewAndTheStatusPageShowTheDevice)
     EXPECT_EQ(deviceNode->child(0)->text(), "Stanice SIM");
     Select(deviceNode->child(0));
     EXPECT_EQ(Front(), "TMDI_Vonta3Info");
+    // Squeezed by a tall log pane, the view scrolls: its rows never lie
+    // over one another.
+    info->resize(info->width(), 160);
+    info->layout()->activate();
+    EXPECT_GE(info->LAB_Name->height(), info->LAB_Name->sizeHint().height());
+    EXPECT_GT(info->LAB_SerialNr->geometry().top(), info->LAB_Name->geometry().bottom());
     EXPECT_EQ(views->Vonta3Jadro()->LAB_Version->text(), "2.10");
     EXPECT_TRUE(views->Vonta3Jadro()->ZastavitJadro->isEnabled());
     EXPECT_FALSE(views->Vonta3Jadro()->SpustitJadro->isEnabled());
@@ -174,6 +183,53 @@ TEST_F(Vonta3Views, TheInformationViewAndTheStatusPageShowTheDevice)
     EXPECT_FALSE(views->StatusWindowShown());
     EXPECT_FALSE(status->isChecked());
     EXPECT_EQ(s->w->LOG_PageControl->indexOf(page), -1);
+}
+
+// With a GSM node the periodic query asks for the modem's state, and the
+// status window shows it on its GSM page; a device found again closes the
+// status window.
+TEST_F(Vonta3Views, TheGsmPageShowsTheModemAndAFoundDeviceClosesTheStatusWindow)
+{
+    s->session->Devices().Vonta3().TempProject()->SetGsmNode(true);
+    QAction *status = s->w->Action("Menu_Zobrazit_StavZarizeni");
+    status->trigger();
+    TFrm_Vonta03_Status *page = views->StatusWindow();
+    const int gsmTab = page->PageControl->indexOf(page->TAB_GSM);
+    ASSERT_TRUE(Eventually([&] { return page->LAB_GSM_Operator->text() == "SIM-NET"; }))
+        << s->log().join('\n').toStdString();
+    EXPECT_TRUE(page->PageControl->isTabVisible(gsmTab));
+    EXPECT_EQ(page->PB_GSM_Signal->value(), 20);
+    EXPECT_EQ(page->LAB_GSM_Signal->text(), "-73 dBm");
+    EXPECT_EQ(page->LAB_GSM_Stat->text(), "Modem přihlášen do domácí sítě");
+    EXPECT_EQ(page->LAB_GSM_SEND_DLY->text(), "30 sec");
+    EXPECT_EQ(page->LAB_GSM_LastIn_Number->text(), "+420602909909");
+    EXPECT_EQ(page->LAB_GSM_LastOut_Number->text(), "+420777123456");
+    EXPECT_FALSE(page->LAB_GSM_LastIn_Time->text().contains('?')) << page->LAB_GSM_LastIn_Time->text().toStdString();
+    for (const char *on : {"StatLED_GSM_CON", "StatLED_GSM_PINOK", "StatLED_GSM_REGISTERED"})
+        EXPECT_TRUE(page->LedState(on)) << on;
+    EXPECT_FALSE(page->LedState("StatLED_GSM_Restarting"));
+    EXPECT_FALSE(page->LedState("StatLED_GSM_RING"));
+
+    // No signal, the modem resetting and ringing.
+    vonta.gsm.noSignal = true;
+    vonta.gsm.flags2 = 0x01;
+    ASSERT_TRUE(Eventually([&] { return page->LAB_GSM_Signal->text() == "Žádný sig."; }));
+    EXPECT_EQ(page->PB_GSM_Signal->value(), 0);
+    EXPECT_TRUE(page->LedState("StatLED_GSM_Restarting"));
+    EXPECT_TRUE(page->LedState("StatLED_GSM_RING"));
+
+    // Without the GSM node the query no longer asks, and the page goes.
+    s->session->Devices().Vonta3().TempProject()->SetGsmNode(false);
+    ASSERT_TRUE(Eventually([&] { return !page->PageControl->isTabVisible(gsmTab); }));
+
+    vonta.faults().lost = true;
+    ASSERT_TRUE(Eventually([&] { return !s->session->Devices().Vonta3().IsPresent(); }, 15000));
+    EXPECT_TRUE(views->StatusWindowShown()) << "the reason stays in sight";
+    EXPECT_TRUE(page->NotConnectedShown());
+    vonta.faults().lost = false;
+    ASSERT_TRUE(WaitIdentified());
+    EXPECT_FALSE(views->StatusWindowShown());
+    EXPECT_FALSE(status->isChecked());
 }
 
 TEST_F(Vonta3Views, KernelStopAndStartFollowInTheViewsAndTheAreaList)
