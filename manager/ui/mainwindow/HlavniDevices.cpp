@@ -409,6 +409,10 @@ void THlavni::Porovnatspipojenmzazenm1Click()
     TProject *project = group ? group->GetCurrentProject() : nullptr;
     if (!v.IsPresent() || !project || !d.DifferencesWindow())
         return;
+    // The project's side is its parts as their files are now, whenever the
+    // versions were read last.
+    for (TProjectNode *part : project->ArchiveListParts())
+        part->RefreshVersion();
     QStandardItemModel list;
     project->FillArchiveListView(&list);
     QStringList captions, lastRow;

@@ -42,6 +42,13 @@ void giveHistory(sim::Device &device)
         for (int i = 0; i < 4; ++i)
             vonta->SetInfoText(82 + 21 * i, 21, dates[i]);
         vonta->SetInfoText(187, 20, "KAVOR servis");
+        // Backed-up data the station has gathered.
+        for (int area : {11, 12, 13}) {
+            QByteArray data(48, '\0');
+            for (int i = 0; i < data.size(); ++i)
+                data[i] = char(area * 16 + i);
+            vonta->areas[area] = data;
+        }
         return;
     }
     auto *qox = qobject_cast<sim::Qox01Device *>(&device);
@@ -64,6 +71,17 @@ void giveHistory(sim::Device &device)
     restarts.replace(3, 7, QByteArray("\x01\x09\x15\x30\x14\x11\x26", 7));
     restarts.replace(10, 7, QByteArray("\x02\x22\x41\x07\x02\x10\x26", 7));
     qox->areas[6] = restarts;
+    // Area 4: the GSM configuration record (version, then the SMS centre,
+    // recipient, PIN, PUK and operator, each NUL-padded and NUL-ended).
+    QByteArray cfg(50, '\0');
+    cfg[0] = 1;
+    cfg.replace(1, 13, "+420602909909");
+    cfg.replace(15, 13, "+420777123456");
+    cfg.replace(29, 4, "1234");
+    cfg.replace(34, 8, "87654321");
+    cfg.replace(43, 5, "23001");
+    qox->areas[4] = cfg;
+    qox->areas[5] = QByteArray("\x05\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10);
 }
 
 } // namespace
@@ -100,8 +118,8 @@ int main(int argc, char **argv)
                                  QStringLiteral("Send every n-th reply twice, back to back in one write."),
                                  QStringLiteral("n"));
     QCommandLineOption history(QStringList{QStringLiteral("history")},
-                               QStringLiteral("A device with a past: restarts, dates of the last changes and the\n"
-                                              "company of the last change in its information block."));
+                               QStringLiteral("A device with a past: restarts, dates of the last changes, the\n"
+                                              "company of the last change and backed-up data."));
     parser.addOption(family);
     parser.addOption(link);
     parser.addOption(plcOption);

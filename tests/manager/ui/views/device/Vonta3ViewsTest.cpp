@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <stdexcept>
@@ -444,6 +445,12 @@ TEST_F(Vonta3Views, TheComparisonShowsTheProjectAgainstTheDevice)
     EXPECT_EQ(list->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 1);
     EXPECT_EQ(list->topLevelItem(1)->text(0), "Jádro");
     EXPECT_EQ(list->topLevelItem(1)->text(2), "2.10");
+    // The project's parts as their files are now: a configuration of the
+    // file's time, though no view has read its version.
+    ASSERT_GE(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), "Konfigurace");
+    EXPECT_TRUE(QRegularExpression(R"(^\d\d\.\d\d\.\d\d - \d\d:\d\d:\d\d$)").match(list->topLevelItem(2)->text(1)).hasMatch())
+        << list->topLevelItem(2)->text(1).toStdString();
     // The device's loss closes the comparison.
     vonta.faults().lost = true;
     ASSERT_TRUE(Eventually([&] { return !d->isVisible(); }, 15000));
