@@ -165,14 +165,20 @@ void THlavniDevices::ShowStatusWindow(bool shown)
     QTabWidget *pane = window_.LOG_PageControl;
     int index = pane->indexOf(status_);
     if (shown) {
-        if (index < 0)
+        if (index < 0) {
+            pageBeforeStatus_ = pane->currentWidget();
             index = pane->addTab(status_, TFrm_Vonta03_Status::Caption.trimmed());
+        }
         if (!window_.LogVisible())
             window_.SetLogVisible(true);
         pane->setCurrentIndex(index);
     } else if (index >= 0) {
+        // The pane goes back to the page it showed before.
+        const bool current = pane->currentIndex() == index;
         pane->removeTab(index);
         status_->hide();
+        if (current && pageBeforeStatus_ && pane->indexOf(pageBeforeStatus_) >= 0)
+            pane->setCurrentWidget(pageBeforeStatus_);
     }
     if (QAction *a = window_.Action(QStringLiteral("Menu_Zobrazit_StavZarizeni"))) {
         const QSignalBlocker blocker(a);

@@ -93,6 +93,7 @@ private:
     QPointer<TMDI_QOX01_Cfg> qox01Cfg_;
     QPointer<TMDI_QOX01_BckData> qox01BckData_;
     QPointer<TFrm_Vonta03_Status> status_;
+    QPointer<QWidget> pageBeforeStatus_;
     QPointer<TFrm_DifferencesPrjDvc> differences_;
     QPointer<TDlg_QOX01_EditCfg> editor_;
     QList<QPointer<QWidget>> deviceWindows_;

@@ -146,6 +146,7 @@ TEST_F(Vonta3Views, TheInformationViewAndTheStatusPageShowTheDevice)
 
     // "Stav zařízení" docks the status window as a page of the log pane,
     // whose lamps follow the status bytes.
+    QWidget *pageBefore = s->w->LOG_PageControl->currentWidget();
     vonta.st2 = 0x81;
     vonta.st4Extra = 0x01;
     QAction *status = s->w->Action("Menu_Zobrazit_StavZarizeni");
@@ -184,6 +185,7 @@ TEST_F(Vonta3Views, TheInformationViewAndTheStatusPageShowTheDevice)
     EXPECT_FALSE(views->StatusWindowShown());
     EXPECT_FALSE(status->isChecked());
     EXPECT_EQ(s->w->LOG_PageControl->indexOf(page), -1);
+    EXPECT_EQ(s->w->LOG_PageControl->currentWidget(), pageBefore) << "the pane shows its page from before";
 }
 
 // With a GSM node the periodic query asks for the modem's state, and the
