@@ -69,11 +69,12 @@ protected:
 
 TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
 {
-    EXPECT_EQ(forms, (QStringList{"TFrm_DifferencesPrjDvc", "TMDI_PLC", "TMDI_Vonta3Info", "TMDI_Vonta3_Jadro",
-                                  "TMDI_Vonta3_Cfg", "TMDI_Vonta3_GSM", "TMDI_Vonta3_PLC", "TMDI_Vonta3_BckData",
-                                  "TMDI_Mobr3Info", "TMDI_Mobr3_Jadro", "TMDI_Mobr3_Cfg", "TMDI_Mobr3_PLC",
-                                  "TMDI_Mobr3_BckData", "TMDI_QOX01Info", "TMDI_QOX01_Jadro", "TMDI_QOX01_Cfg",
-                                  "TMDI_QOX01_BckData", "TMDI_ProjectGroupInfo", "TFrm_Vonta03_Status",
+    EXPECT_EQ(forms, (QStringList{"TFrm_DifferencesPrjDvc", "TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM",
+                                  "TMDI_BckData", "TMDI_Vonta3Info", "TMDI_Vonta3_Jadro", "TMDI_Vonta3_Cfg",
+                                  "TMDI_Vonta3_GSM", "TMDI_Vonta3_PLC", "TMDI_Vonta3_BckData", "TMDI_Mobr3Info",
+                                  "TMDI_Mobr3_Jadro", "TMDI_Mobr3_Cfg", "TMDI_Mobr3_PLC", "TMDI_Mobr3_BckData",
+                                  "TMDI_QOX01Info", "TMDI_QOX01_Jadro", "TMDI_QOX01_Cfg", "TMDI_QOX01_BckData",
+                                  "TMDI_ProjectGroupInfo", "TFrm_Vonta03_Status", "TDlg_UpdateKernel",
                                   "TDlg_EditComment", "TDlg_QOX01_EditCfg"}));
     QMdiSubWindow *sub = Tree().Router().SubWindow("TMDI_PLC");
     ASSERT_NE(sub, nullptr);
@@ -87,7 +88,7 @@ TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
     EXPECT_TRUE(sub->isVisible());
     EXPECT_FALSE(Plc()->CanClose());
     // A view that is not built has its name in the routes but nothing comes.
-    EXPECT_FALSE(Tree().Router().BringToFront("TMDI_Jadro"));
+    EXPECT_FALSE(Tree().Router().BringToFront("TMDI_ProjectInfo"));
     EXPECT_EQ(Front(), "TMDI_PLC");
 }
 
@@ -119,8 +120,8 @@ TEST_F(NodeViews, TheTreeShowsAndLoadsTheSelectedProject)
     // Another node of the same project only brings another view: no reload.
     Plc()->Label1->setText("neměněno");
     Select(PartNode(kotelna, "Jádro"));
-    EXPECT_EQ(Front(), "TMDI_PLC") << "no kernel view yet: nothing else comes";
-    EXPECT_EQ(Tree().TreePopupMenu(), s->w->findChild<QMenu *>("ProjectGroup_PopupMenu"));
+    EXPECT_EQ(Front(), "TMDI_Jadro");
+    EXPECT_EQ(Tree().TreePopupMenu(), Tree().NodeView(zambor::TNodeViewKind::Jadro)->Archive_PopupMenu);
     Select(PartNode(kotelna, "PLC"));
     EXPECT_EQ(Plc()->Label1->text(), "neměněno");
 
