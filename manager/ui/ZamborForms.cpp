@@ -8,6 +8,7 @@
 #include "manager/ui/dialogs/program/Dlg_Config.h"
 #include "manager/ui/dialogs/qox01/Dlg_QOX01_EditCfg.h"
 #include "manager/ui/logic/TreeRoutes.h"
+#include "manager/ui/mainwindow/HlavniDevices.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/views/bckdata/MDI_BckData.h"
 #include "manager/ui/views/cfg/MDI_Cfg.h"
@@ -46,6 +47,53 @@ TZamborForms::~TZamborForms()
     vonta3Modules_.reset();
 }
 
+namespace {
+
+// The connected device's views and windows, by form name; none for another name.
+QWidget *createDeviceForm(const QString &name, ZamborSession &session, THlavni &hlavni)
+{
+    THlavniTree &tree = hlavni.Tree();
+    THlavniDevices &host = hlavni.DeviceViews();
+    // The erase of a project node view, which some device views offer too.
+    auto erase = [&tree](const QString &view) -> QAction * {
+        TNodeView *v = tree.Router().ViewAs<TNodeView>(view);
+        return v ? v->Vymazat : nullptr;
+    };
+    if (name == QLatin1String("TMDI_Vonta3Info"))
+        return new TMDI_Vonta3Info(session, host);
+    if (name == QLatin1String("TMDI_Vonta3_Jadro"))
+        return new TMDI_Vonta3_Jadro(session, host, erase(ViewNames::Jadro));
+    if (name == QLatin1String("TMDI_Vonta3_Cfg"))
+        return new TMDI_Vonta3_Cfg(session, host, erase(ViewNames::Cfg));
+    if (name == QLatin1String("TMDI_Vonta3_GSM"))
+        return new TMDI_Vonta3_GSM(session, host, erase(ViewNames::GSM));
+    if (name == QLatin1String("TMDI_Vonta3_PLC"))
+        return new TMDI_Vonta3_PLC(session, host, erase(ViewNames::PLC));
+    if (name == QLatin1String("TMDI_Vonta3_BckData"))
+        return new TMDI_Vonta3_BckData(session, host);
+    if (name == QLatin1String("TMDI_Mobr3Info"))
+        return new TMDI_Mobr3Info(session, host);
+    if (name == QLatin1String("TMDI_Mobr3_Jadro"))
+        return new TMDI_Mobr3_Jadro(session, host);
+    if (name == QLatin1String("TMDI_Mobr3_Cfg"))
+        return new TMDI_Mobr3_Cfg(session, host);
+    if (name == QLatin1String("TMDI_Mobr3_PLC"))
+        return new TMDI_Mobr3_PLC(session, host);
+    if (name == QLatin1String("TMDI_Mobr3_BckData"))
+        return new TMDI_Mobr3_BckData(session, host, erase(ViewNames::BckData));
+    if (name == QLatin1String("TMDI_QOX01Info"))
+        return new TMDI_QOX01Info(session, host);
+    if (name == QLatin1String("TMDI_QOX01_Jadro"))
+        return new TMDI_QOX01_Jadro(session, host, host.Qox01Info() ? host.Qox01Info()->RestartQOX01 : nullptr);
+    if (name == QLatin1String("TMDI_QOX01_Cfg"))
+        return new TMDI_QOX01_Cfg(session, host, erase(ViewNames::Cfg));
+    if (name == QLatin1String("TMDI_QOX01_BckData"))
+        return new TMDI_QOX01_BckData(session, host);
+    return nullptr;
+}
+
+} // namespace
+
 bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session, THlavni &hlavni)
 {
     THlavniTree &tree = hlavni.Tree();
@@ -58,6 +106,13 @@ bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session,
         projectView->SetStepWindow(new TDlg_WritingReadingProject(&hlavni));
     else if (name == QLatin1String("TDlg_SelectTasksForWriteReadProject") && projectView)
         projectView->SetTasksWindow(new TDlg_SelectTasksForWriteReadProject(&hlavni));
+    else if (QWidget *view = createDeviceForm(name, session, hlavni)) {
+        tree.AddView(name, view);
+        hlavni.DeviceViews().Add(view);
+    } else if (name == QLatin1String("TFrm_Vonta03_Status"))
+        hlavni.DeviceViews().Add(new TFrm_Vonta03_Status(&hlavni));
+    else if (name == QLatin1String("TFrm_DifferencesPrjDvc"))
+        hlavni.DeviceViews().Add(new TFrm_DifferencesPrjDvc(&hlavni));
     else if (name == ViewNames::Jadro)
         tree.AddView(name, new TMDI_Jadro(session, tree));
     else if (name == ViewNames::Cfg)
@@ -78,8 +133,9 @@ bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session,
             return false;
         jadro->SetUpdateKernelDialog(new TDlg_UpdateKernel(&hlavni));
     } else if (name == QLatin1String("TDlg_QOX01_EditCfg")) {
-        // The configuration view finds the form among the main window's children.
-        new TDlg_QOX01_EditCfg(&hlavni);
+        // The configuration view finds the form among the main window's
+        // children; the connected QOX01's view gets it from the device side.
+        hlavni.DeviceViews().Add(new TDlg_QOX01_EditCfg(&hlavni));
     } else if (name == QLatin1String("TDlg_EditComment"))
         tree.SetCommentDialog(new TDlg_EditComment(&hlavni));
     else if (name == QLatin1String("TDlg_Config"))

@@ -423,21 +423,6 @@ QByteArray Vonta3Device::query(char code) const
         return QByteArray(1, code) + (clockDate + QByteArray(8, '0')).left(8);
     case 'N':
         return flag(calibrated);
-    case '\\': {
-        // GSM status: signal 20 of 31, modem on, PIN right, registered, not
-        // restarting, at home; 30 s SMS delay; the last incoming and outgoing
-        // call; operator and the two numbers, each ended by a zero byte.
-        QByteArray r(1, code);
-        r += char(20);
-        r += char(0xD0);
-        r += char(0x08);
-        r += char(1);
-        r += char(0);
-        r += char(30);
-        r += QByteArray("\x0C\x1E\x00\x0F\x03\x1A", 6);
-        r += QByteArray("\x0D\x05\x09\x0F\x03\x1A", 6);
-        return r + QByteArray("SIM Operator\0+420600000001\0+420600000002\0", 41);
-    }
     case '/':
         return QByteArray(1, code) + char(flowMeters);
     case 'X': {
@@ -449,6 +434,23 @@ QByteArray Vonta3Device::query(char code) const
     default:
         return {};
     }
+}
+
+QByteArray Vonta3Device::GsmRecord() const
+{
+    QByteArray r(1, '\\');
+    r += char(gsm.noSignal ? 'c' : gsm.signal);
+    r += char(gsm.flags);
+    r += char(gsm.flags2);
+    r += char(gsm.registration);
+    r += char(gsm.sendDelay >> 8);
+    r += char(gsm.sendDelay & 0xFF);
+    for (const QList<int> *time : {&gsm.lastIn, &gsm.lastOut})
+        for (int i = 0; i < 6; ++i)
+            r += char(i < time->size() ? time->at(i) : 0);
+    for (const QByteArray *text : {&gsm.operatorName, &gsm.lastInNumber, &gsm.lastOutNumber})
+        r += *text + '\0';
+    return r;
 }
 
 QByteArray Vonta3Device::moduleData(int slot) const
@@ -658,6 +660,8 @@ QByteArray Vonta3Device::execute(const QByteArray &c)
         r += char(data.size() & 0xFF);
         return r + data;
     }
+    case '\\':
+        return records_.contains(code) ? records_[code] : GsmRecord();
     case ']':
         return QByteArray("]1");
     case 'Y':

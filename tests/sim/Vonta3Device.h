@@ -97,6 +97,26 @@ public:
     // The erase ('m') of these areas is refused ("m0").
     QList<int> refusedErases;
 
+    // The GSM module's state, answered to '\\': signal 0..31 (or none),
+    // modem flags (bit 7 detected, 6 PIN right, 4 registered), second flags
+    // (bit 0 ringing, bit 3 clear while the modem resets), registration
+    // state, the SMS blocking time in seconds, the last incoming and outgoing
+    // call (hour, minute, second, day, month, year - 2000) and three texts.
+    struct Gsm {
+        quint8 signal = 20;
+        bool noSignal = false;
+        quint8 flags = 0xD0;
+        quint8 flags2 = 0x08;
+        quint8 registration = 1;
+        quint16 sendDelay = 30;
+        QList<int> lastIn = {9, 30, 0, 27, 12, 26};
+        QList<int> lastOut = {8, 15, 42, 26, 12, 26};
+        QByteArray operatorName = "SIM-NET";
+        QByteArray lastInNumber = "+420602909909";
+        QByteArray lastOutNumber = "+420777123456";
+    } gsm;
+    QByteArray GsmRecord() const;
+
     // Memory areas by number: the image from its base address; reads of a
     // missing area give an empty area.
     QMap<int, QByteArray> areas;

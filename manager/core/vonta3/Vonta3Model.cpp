@@ -306,7 +306,10 @@ bool TVonta3::WriteArea(const QString &fileName, const QString &sourceText, int 
     }
     if (!writer_)
         return false;
-    return writer_->Write(fileName, sourceText, areaTransfer_, kernelRunning_, area, itemText);
+    const bool ok = writer_->Write(fileName, sourceText, areaTransfer_, kernelRunning_, area, itemText);
+    if (ok)
+        emit AreaChanged(area);
+    return ok;
 }
 
 bool TVonta3::EraseArea(int area)
@@ -314,10 +317,12 @@ bool TVonta3::EraseArea(int area)
     const QString name = Vonta3AreaName(area, 0);
     info(QStringLiteral("Zahájeno mazání ") + name + QStringLiteral(" v VONTA03"));
     const bool ok = clear_.Clear(area);
-    if (ok)
+    if (ok) {
         info(QStringLiteral("Mazání ") + name + QStringLiteral(" bylo úspěšně dokončeno"));
-    else
+        emit AreaChanged(area);
+    } else {
         error(QStringLiteral("Při mazání ") + name + QStringLiteral(" nastala chyba!"));
+    }
     return ok;
 }
 

@@ -115,6 +115,8 @@ signals:
     void OnPresentChanged(TVonta3 *sender, bool present);
     // Any field that a wait may be watching has changed.
     void Changed();
+    // An area was written or erased successfully.
+    void AreaChanged(int area);
 
 private:
     bool waitKernelStatus();

@@ -97,4 +97,120 @@ TDeviceStatusPanels DeviceStatusPanels(const TDeviceStatusInput &in)
     return p;
 }
 
+namespace {
+
+const QString kRunning = QStringLiteral("Spuštěno");
+const QString kStopped = QStringLiteral("Zastaveno");
+const QString kNotStarted = QStringLiteral("Není spuštěno");
+
+QString stateWord(bool running)
+{
+    return running ? kRunning : kStopped;
+}
+
+// The version labels: the kernel's while it runs; else the device reports
+// its bootloader's version.
+void versions(const TDeviceStatusInput &in, TDeviceStatusView &v)
+{
+    if (in.kernelRunning) {
+        v.kernelVersion = in.version;
+        v.kernelDate = in.date;
+        v.currentKernelVersion = in.version;
+    } else {
+        v.currentKernelVersion = QStringLiteral("0.00");
+        v.kernelVersion = kNotStarted;
+        v.kernelDate = QString();
+        v.bootVersion = in.version;
+        v.bootDate = in.date;
+    }
+}
+
+void vonta3Present(const TDeviceSnapshot &s, TDeviceStatusView &v)
+{
+    const TDeviceStatusInput &in = s.status;
+    const bool running = in.kernelRunning;
+    versions(in, v);
+    const int state = running ? 1 : 0;
+    v.rememberedKernelState = s.rememberedKernelState;
+    v.rebuildAreaList = s.areaListKernelState != state || s.areaListVersion != *v.currentKernelVersion;
+    const bool settled = !v.currentKernelVersion->isEmpty() && !in.busy && s.identificationReceived;
+    if (s.rememberedKernelState != 1 && running && settled) {
+        v.rememberedKernelState = 1;
+        v.showInformations = true;
+    }
+    if (settled)
+        v.rememberedKernelState = state;
+    if (running) {
+        if (s.infoAvailable) {
+            v.bootVersion = s.infoBootVersion;
+            v.bootDate = s.infoBootDate;
+        } else {
+            v.bootVersion = QStringLiteral("K dispozici pouze v režimu BootLoader");
+            v.bootDate = QString();
+        }
+    }
+    v.renameDevice = s.infoAvailable;
+    if (!in.busy)
+        v.serialNumber = in.serialNumber;
+    v.restartDevice = true;
+    v.startKernel = !running;
+    v.stopKernel = running && s.comm == TCommType::Serial;
+    v.kernelState = stateWord(running);
+    v.startPlc = s.plcLoaded && !in.plcRunning;
+    v.stopPlc = in.plcRunning;
+    v.restartPlc = in.plcRunning;
+    v.plcState = stateWord(in.plcRunning);
+}
+
+void qox01Present(const TDeviceSnapshot &s, TDeviceStatusView &v)
+{
+    const TDeviceStatusInput &in = s.status;
+    const bool running = in.kernelRunning;
+    versions(in, v);
+    if (running) {
+        v.bootVersion = QStringLiteral("Není k dispozici");
+        v.bootDate = QStringLiteral("Není k dispozici");
+    } else {
+        v.closeDeviceForms = true;
+    }
+    v.deviceName = s.infoDeviceName;
+    const int state = running ? 1 : 0;
+    v.rebuildAreaList = s.areaListKernelState != state || s.areaListVersion != *v.currentKernelVersion;
+    v.rememberedKernelState = state;
+    v.serialNumber = in.serialNumber;
+    v.restartDevice = running;
+    v.startKernel = !running;
+    v.stopKernel = running;
+    v.kernelState = stateWord(running);
+}
+
+} // namespace
+
+TDeviceStatusView ComputeDeviceStatus(const TDeviceSnapshot &s)
+{
+    TDeviceStatusView v;
+    v.panels = DeviceStatusPanels(s.status);
+    v.rememberedKernelState = s.rememberedKernelState;
+    if (!s.status.present) {
+        v.notConnected = true;
+        v.notConnectedText = v.panels.details.value_or(QString());
+        if (s.status.family == TDeviceType::Vonta3) {
+            v.startKernel = v.stopKernel = v.restartDevice = false;
+            v.startPlc = v.stopPlc = v.restartPlc = false;
+        }
+        return v;
+    }
+    switch (s.status.family) {
+    case TDeviceType::Vonta3:
+        vonta3Present(s, v);
+        break;
+    case TDeviceType::QOX01:
+        qox01Present(s, v);
+        break;
+    case TDeviceType::Mobr3:
+        break;
+    }
+    return v;
+}
+
 } // namespace zambor

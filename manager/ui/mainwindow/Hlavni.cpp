@@ -497,9 +497,12 @@ void THlavni::buildStatusBar()
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The panels keep their widths, and widen for a text that a larger
+    // font than the one they were measured for makes longer.
     for (int w : {125, 350, 100, 90}) {
         auto *l = new QLabel(strip);
-        l->setFixedWidth(w);
+        l->setMinimumWidth(w);
+        l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         row->addWidget(l);
         StatusPanels << l;

@@ -61,6 +61,7 @@ class TWiz_CreateNewProject;
 
 namespace zambor {
 
+class THlavniDevices;
 class THlavniTree;
 class ZamborSession;
 
@@ -165,6 +166,14 @@ public:
     void SndOutTim_4VisualTimer();
     void UpdateDeviceStatus();
 
+    // ---- The connected device (HlavniDevices.cpp) ----
+    // Its views, status and comparison windows.
+    THlavniDevices &DeviceViews();
+    void ShowVonta3Informations();
+    void ShowQOX01Informations();
+    void Menu_Zobrazit_StavZarizeniExecute();
+    void Porovnatspipojenmzazenm1Click();
+
     // ---- Vonta3 service windows (forms created at start, the entry gives them) ----
     void SetVonta3ServiceForms(TFrm_Vonta3_TST *test, TFrm_Vonta3_Calib *calib, TFrm_Vonta3_CalibModules *modules);
     TFrm_Vonta3_TST *Vonta3Test() const;
@@ -252,6 +261,10 @@ public:
     void ReplyTimedOut(bool lastTry) override;
 
     // ---- IDeviceView ----
+    void SetConfigViewRead(TDeviceType family, bool read) override;
+    void SetGsmViewRead(TDeviceType family, bool read) override;
+    void RefreshBackupAreaList(TDeviceType family) override;
+    void SetGsmPageVisible(bool visible) override;
     void SetMainWindowEnabled(bool on) override;
     void ShowWaitDialog(const QString &text) override;
     void HideWaitDialog() override;
@@ -353,6 +366,7 @@ private:
     ZamborSession &session_;
     TStartContext context_;
     std::unique_ptr<THlavniTree> tree_;
+    THlavniDevices *deviceViews_ = nullptr; // child of the window
     std::unique_ptr<TRichEditLogPane> appPane_, comPane_;
     std::unique_ptr<class TParamsReceiver> receiver_;
     TDlg_WaitUntilTaskBusy_Progress *waitDialog_ = nullptr; // child of the window

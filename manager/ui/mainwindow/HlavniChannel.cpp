@@ -5,6 +5,8 @@
 #include "manager/ui/mainwindow/Hlavni.h"
 
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
+#include "manager/ui/mainwindow/HlavniDevices.h"
+#include "manager/ui/service/status/Frm_Vonta03_Status.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/ui/startup/WaitDialogForm.h"
 #include "shared/widgets/Led.h"
@@ -105,45 +107,75 @@ void THlavni::Menu_Nastaveni_ConnectDisconnectCommExecute()
 void THlavni::UpdateDeviceStatus()
 {
     TDevices &devices = session_.Devices();
-    TDeviceStatusInput in;
+    TDeviceSnapshot s;
+    TDeviceStatusInput &in = s.status;
     in.family = devices.GetDeviceType();
     in.channelOpen = session_.Channel().IsOpen();
     in.present = devices.IsDevicePresent();
     in.deviceName = devices.GetDeviceName();
+    s.comm = session_.Channel().CommType();
+    s.identificationReceived = devices.Flags().IdentificationReceived();
+    s.rememberedKernelState = devices.Flags().RememberedKernelState;
+    THlavniDevices &views = DeviceViews();
+    s.areaListKernelState = views.AreaListKernelState(in.family);
+    s.areaListVersion = views.AreaListVersion(in.family);
     switch (in.family) {
     case TDeviceType::Vonta3: {
-        const TVonta3 &v = devices.Vonta3();
+        TVonta3 &v = devices.Vonta3();
         in.busy = v.IsBusy();
         in.serialNumber = v.Identification().IdentificationText;
         in.version = v.Identification().KernelVersion;
         in.date = v.Identification().KernelDate;
         in.kernelRunning = v.KernelRunning();
         in.plcRunning = v.PlcRunning();
-        if (in.present)
-            devices.Vonta3().CurrentKernelVersion = in.kernelRunning ? in.version : QStringLiteral("0.00");
+        s.plcLoaded = v.PlcLoaded();
+        s.infoAvailable = v.Informations().IsLoaded();
+        s.infoBootVersion = v.Informations().BootVersion;
+        s.infoBootDate = v.Informations().BootDate;
+        s.infoDeviceName = v.Informations().DeviceName;
         break;
     }
     case TDeviceType::QOX01: {
-        const TQOX01 &q = devices.Qox01();
+        TQOX01 &q = devices.Qox01();
         in.busy = q.IsBusy();
         in.serialNumber = q.Identification().IdentificationText;
         in.version = q.Identification().KernelVersion;
         in.date = q.Identification().KernelDate;
         in.kernelRunning = q.KernelRunning();
-        if (in.present)
-            devices.Qox01().CurrentKernelVersion = in.kernelRunning ? in.version : QStringLiteral("0.00");
+        s.infoAvailable = q.Informations().IsLoaded();
+        s.infoDeviceName = q.Informations().DeviceName;
         break;
     }
     case TDeviceType::Mobr3:
         break;
     }
-    const TDeviceStatusPanels p = DeviceStatusPanels(in);
+    const TDeviceStatusView v = ComputeDeviceStatus(s);
+    const TDeviceStatusPanels &p = v.panels;
     if (p.device)
         StatusPanels[0]->setText(*p.device);
     if (p.details)
         StatusPanels[1]->setText(*p.details);
     StatusPanels[2]->setText(p.kernel);
     StatusPanels[3]->setText(p.plc);
+
+    if (in.present && v.currentKernelVersion) {
+        if (in.family == TDeviceType::Vonta3)
+            devices.Vonta3().CurrentKernelVersion = *v.currentKernelVersion;
+        else if (in.family == TDeviceType::QOX01)
+            devices.Qox01().CurrentKernelVersion = *v.currentKernelVersion;
+    }
+    views.Apply(v, in.family);
+    devices.Flags().RememberedKernelState = v.rememberedKernelState;
+    if (v.closeDeviceForms)
+        CloseDeviceForms();
+    if (v.rebuildAreaList)
+        views.RefreshBackupAreaList(in.family);
+    if (v.showInformations)
+        ShowVonta3Informations();
+    // Pending messages run, except inside a decoder: the reply handler must
+    // not pump the loop it was called from.
+    if (!devices.Flags().Decoding())
+        QCoreApplication::processEvents();
 }
 
 // ---- What the connected-devices logic asks of the window ----------------------------
@@ -179,20 +211,41 @@ bool THlavni::WaitDialogVisible() const
 
 void THlavni::ShowDeviceInformations(TDeviceType family)
 {
-    // The connected device's node carries the name from its information
-    // block; the information views show the rest.
-    TDevices &devices = session_.Devices();
-    QString name;
-    IVonta3TempProject *project = nullptr;
-    if (family == TDeviceType::Vonta3) {
-        name = devices.Vonta3().Informations().DeviceName;
-        project = devices.Vonta3().TempProject();
-    } else if (family == TDeviceType::QOX01) {
-        name = devices.Qox01().Informations().DeviceName;
-        project = devices.Qox01().TempProject();
-    }
-    if (project && !name.trimmed().isEmpty())
-        project->SetName(name.trimmed());
+    if (family == TDeviceType::Vonta3)
+        ShowVonta3Informations();
+    else if (family == TDeviceType::QOX01)
+        ShowQOX01Informations();
+}
+
+void THlavni::ShowVonta3Informations()
+{
+    DeviceViews().ShowVonta3Informations();
+}
+
+void THlavni::ShowQOX01Informations()
+{
+    DeviceViews().ShowQOX01Informations();
+}
+
+void THlavni::SetConfigViewRead(TDeviceType family, bool read)
+{
+    DeviceViews().SetConfigViewRead(family, read);
+}
+
+void THlavni::SetGsmViewRead(TDeviceType family, bool read)
+{
+    DeviceViews().SetGsmViewRead(family, read);
+}
+
+void THlavni::RefreshBackupAreaList(TDeviceType family)
+{
+    DeviceViews().RefreshBackupAreaList(family);
+}
+
+void THlavni::SetGsmPageVisible(bool visible)
+{
+    if (TFrm_Vonta03_Status *status = DeviceViews().StatusWindow())
+        status->SetGsmPageVisible(visible);
 }
 
 bool THlavni::HasCurrentProject() const

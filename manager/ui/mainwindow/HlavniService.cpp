@@ -5,6 +5,7 @@
 #include "manager/ui/mainwindow/Hlavni.h"
 
 #include "manager/core/session/ZamborSession.h"
+#include "manager/ui/mainwindow/HlavniDevices.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_Calib.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_CalibModules.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_TST.h"
@@ -86,6 +87,7 @@ int THlavni::ShowVonta3ModuleCalibration()
 
 void THlavni::CloseDeviceForms()
 {
+    DeviceViews().CloseDeviceForms();
     if (vonta3Modules_ && vonta3Modules_->isVisible())
         vonta3Modules_->reject();
     CloseLostDeviceWindows();
@@ -101,6 +103,9 @@ void THlavni::CloseLostDeviceWindows()
 
 void THlavni::HideWindowsForFoundDevice(TDeviceType family)
 {
+    // The status window of the Vonta3 shows the device found next only
+    // when asked for again.
+    DeviceViews().ShowStatusWindow(false);
     if (family == TDeviceType::Vonta3)
         return;
     if (vonta3Test_)

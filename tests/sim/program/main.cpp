@@ -28,6 +28,62 @@ void onSignal(int)
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
 }
 
+// Restarts and the dates of the last changes, as a device that has been in
+// use for a while keeps them.
+void giveHistory(sim::Device &device)
+{
+    if (auto *vonta = qobject_cast<sim::Vonta3Device *>(&device)) {
+        // Reason, then day, month, year of the century, hour, minute, second.
+        vonta->SetRestartRecord(0, 5, {14, 11, 26, 9, 15, 30});
+        vonta->SetRestartRecord(1, 0, {2, 10, 26, 22, 41, 7});
+        vonta->SetRestartRecord(2, 7, {20, 12, 26, 13, 45, 31});
+        const char *dates[] = {"02.10.26 - 08:00:12", "14.11.26 - 09:10:44", "20.12.26 - 13:40:05",
+                               "20.12.26 - 13:44:59"};
+        for (int i = 0; i < 4; ++i)
+            vonta->SetInfoText(82 + 21 * i, 21, dates[i]);
+        vonta->SetInfoText(187, 20, "KAVOR servis");
+        // Backed-up data the station has gathered.
+        for (int area : {11, 12, 13}) {
+            QByteArray data(48, '\0');
+            for (int i = 0; i < data.size(); ++i)
+                data[i] = char(area * 16 + i);
+            vonta->areas[area] = data;
+        }
+        return;
+    }
+    auto *qox = qobject_cast<sim::Qox01Device *>(&device);
+    if (!qox)
+        return;
+    // Area 3: name, company, the kernel's and the configuration's last write
+    // (year - 2000, month, day, hour, minute, second) with the computers.
+    QByteArray info(100, '\0');
+    info.replace(0, 9, "QOX01 SIM");
+    info.replace(25, 12, "KAVOR servis");
+    info.replace(45, 6, QByteArray("\x1A\x0A\x02\x08\x00\x0C", 6));
+    info.replace(51, 4, "PC-1");
+    info.replace(63, 6, QByteArray("\x1A\x0B\x0E\x09\x0A\x2C", 6));
+    info.replace(69, 4, "PC-2");
+    qox->areas[3] = info;
+    // Area 6: the number of restarts, then records of a reason and the time
+    // in packed BCD (hour, minute, second, day, month, year - 2000).
+    QByteArray restarts(31, '\0');
+    restarts[2] = 17;
+    restarts.replace(3, 7, QByteArray("\x01\x09\x15\x30\x14\x11\x26", 7));
+    restarts.replace(10, 7, QByteArray("\x02\x22\x41\x07\x02\x10\x26", 7));
+    qox->areas[6] = restarts;
+    // Area 4: the GSM configuration record (version, then the SMS centre,
+    // recipient, PIN, PUK and operator, each NUL-padded and NUL-ended).
+    QByteArray cfg(50, '\0');
+    cfg[0] = 1;
+    cfg.replace(1, 13, "+420602909909");
+    cfg.replace(15, 13, "+420777123456");
+    cfg.replace(29, 4, "1234");
+    cfg.replace(34, 8, "87654321");
+    cfg.replace(43, 5, "23001");
+    qox->areas[4] = cfg;
+    qox->areas[5] = QByteArray("\x05\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -62,6 +118,9 @@ int main(int argc, char **argv)
     QCommandLineOption duplicate(QStringList{QStringLiteral("d"), QStringLiteral("duplicate")},
                                  QStringLiteral("Send every n-th reply twice, back to back in one write."),
                                  QStringLiteral("n"));
+    QCommandLineOption history(QStringList{QStringLiteral("history")},
+                               QStringLiteral("A device with a past: restarts, dates of the last changes, the\n"
+                                              "company of the last change and backed-up data."));
     parser.addOption(family);
     parser.addOption(link);
     parser.addOption(plcOption);
@@ -69,6 +128,7 @@ int main(int argc, char **argv)
     parser.addOption(modules);
     parser.addOption(inputs);
     parser.addOption(duplicate);
+    parser.addOption(history);
     parser.process(app);
 
     const QString which = parser.value(family).toLower();
@@ -110,6 +170,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "zambor-sim: --modules and --inputs are for the vonta3 family\n");
         return 2;
     }
+
+    if (parser.isSet(history))
+        giveHistory(*device);
 
     sim::PlcCore plc;
     QTimer plcClock;

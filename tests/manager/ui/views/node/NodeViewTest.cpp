@@ -69,10 +69,14 @@ protected:
 
 TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
 {
-    EXPECT_EQ(forms, (QStringList{"TMDI_ProjectInfo", "TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM", "TMDI_BckData",
-                                  "TMDI_ViewFiles", "TMDI_ProjectGroupInfo", "TDlg_UpdateKernel", "TDlg_Config",
-                                  "TDlg_EditComment", "TDlg_WritingReadingProject", "TDlg_SelectTasksForWriteReadProject",
-                                  "TDlg_QOX01_EditCfg"}));
+    EXPECT_EQ(forms, (QStringList{"TMDI_ProjectInfo", "TFrm_DifferencesPrjDvc", "TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM",
+                                  "TMDI_BckData", "TMDI_Vonta3Info", "TMDI_Vonta3_Jadro", "TMDI_Vonta3_Cfg",
+                                  "TMDI_Vonta3_GSM", "TMDI_Vonta3_PLC", "TMDI_Vonta3_BckData", "TMDI_Mobr3Info",
+                                  "TMDI_Mobr3_Jadro", "TMDI_Mobr3_Cfg", "TMDI_Mobr3_PLC", "TMDI_Mobr3_BckData",
+                                  "TMDI_QOX01Info", "TMDI_QOX01_Jadro", "TMDI_QOX01_Cfg", "TMDI_QOX01_BckData",
+                                  "TMDI_ViewFiles", "TMDI_ProjectGroupInfo", "TFrm_Vonta03_Status", "TDlg_UpdateKernel",
+                                  "TDlg_Config", "TDlg_EditComment", "TDlg_WritingReadingProject",
+                                  "TDlg_SelectTasksForWriteReadProject", "TDlg_QOX01_EditCfg"}));
     QMdiSubWindow *sub = Tree().Router().SubWindow("TMDI_PLC");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->widget(), Plc());
