@@ -3,20 +3,45 @@
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/FormOrder.h"
+#include "manager/ui/dialogs/customwriteread/Dlg_CustomWriteRead.h"
+#include "manager/ui/service/qox01/Frm_QOX01_ActData.h"
+#include "manager/ui/service/qox01/Frm_QOX01_Calib.h"
+#include "manager/ui/service/qox01/Frm_QOX01_Status.h"
+#include "manager/ui/service/qox01/Frm_QOX01_TST.h"
 #include "manager/ui/startup/SplashScreen.h"
+#include "platform/ini/IniFile.h"
 
 #include <QApplication>
 
 namespace zambor {
+
+namespace {
+
+// [General] "EnableCalib", read at each use.
+TEnableCalib enableCalib(ZamborSession &session)
+{
+    return [&session] { return CalibrationEnabled(session.Settings()); };
+}
+
+} // namespace
 
 TZamborForms::TZamborForms() = default;
 
 TZamborForms::~TZamborForms()
 {
     // The dialogs go before the main window they belong to.
-    if (hlavni_)
+    if (hlavni_) {
         hlavni_->SetCommConfig(nullptr);
+        hlavni_->SetQox01ServiceForms(nullptr, nullptr, nullptr, nullptr);
+        hlavni_->SetCustomAreaDialogs(nullptr, nullptr);
+    }
     commConfig_.reset();
+    vonta3Custom_.reset();
+    qoxStatus_.reset();
+    qoxCalib_.reset();
+    qoxActData_.reset();
+    qoxTest_.reset();
+    qoxCustom_.reset();
 }
 
 void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
@@ -32,6 +57,28 @@ void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
             commConfig_ = std::make_unique<TDlg_CommConfig>(session.Settings().FileName(), session.CommTargets(),
                                                             hlavni_.get());
             hlavni_->SetCommConfig(commConfig_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TDlg_QOX01_CustomWriteRead") && hlavni_) {
+            qoxCustom_ = std::make_unique<TDlg_QOX01_CustomWriteRead>(session.Devices().Qox01(), enableCalib(session),
+                                                                     hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_QOX01_TST") && hlavni_) {
+            qoxTest_ = std::make_unique<TFrm_QOX01_TST>(session.Devices(), hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_QOX01_ActData") && hlavni_) {
+            qoxActData_ = std::make_unique<TFrm_QOX01_ActData>(hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_QOX01_Calib") && hlavni_) {
+            qoxCalib_ = std::make_unique<TFrm_QOX01_Calib>(session.Devices(), hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_QOX01_Status") && hlavni_) {
+            qoxStatus_ = std::make_unique<TFrm_QOX01_Status>(hlavni_.get());
+            hlavni_->SetQox01ServiceForms(qoxStatus_.get(), qoxTest_.get(), qoxActData_.get(), qoxCalib_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TDlg_Vonta3_CustomWriteRead") && hlavni_) {
+            vonta3Custom_ = std::make_unique<TDlg_Vonta3_CustomWriteRead>(session.Devices().Vonta3(),
+                                                                         enableCalib(session), hlavni_.get());
+            hlavni_->SetCustomAreaDialogs(vonta3Custom_.get(), qoxCustom_.get());
             created_ << step.name;
         }
         if (step.progressAfter && context.splash)

@@ -9,6 +9,12 @@
 #include <memory>
 
 class TDlg_CommConfig;
+class TDlg_QOX01_CustomWriteRead;
+class TDlg_Vonta3_CustomWriteRead;
+class TFrm_QOX01_ActData;
+class TFrm_QOX01_Calib;
+class TFrm_QOX01_Status;
+class TFrm_QOX01_TST;
 
 namespace zambor {
 
@@ -25,12 +31,24 @@ public:
 
     THlavni *Hlavni() const { return hlavni_.get(); }
     TDlg_CommConfig *CommConfig() const { return commConfig_.get(); }
+    TFrm_QOX01_Status *Qox01Status() const { return qoxStatus_.get(); }
+    TFrm_QOX01_TST *Qox01Test() const { return qoxTest_.get(); }
+    TFrm_QOX01_ActData *Qox01ActData() const { return qoxActData_.get(); }
+    TFrm_QOX01_Calib *Qox01Calib() const { return qoxCalib_.get(); }
+    TDlg_Vonta3_CustomWriteRead *Vonta3CustomWriteRead() const { return vonta3Custom_.get(); }
+    TDlg_QOX01_CustomWriteRead *Qox01CustomWriteRead() const { return qoxCustom_.get(); }
     // Names of the forms created, in order.
     const QStringList &Created() const { return created_; }
 
 private:
     std::unique_ptr<THlavni> hlavni_;
     std::unique_ptr<TDlg_CommConfig> commConfig_;
+    std::unique_ptr<TDlg_QOX01_CustomWriteRead> qoxCustom_;
+    std::unique_ptr<TFrm_QOX01_TST> qoxTest_;
+    std::unique_ptr<TFrm_QOX01_ActData> qoxActData_;
+    std::unique_ptr<TFrm_QOX01_Calib> qoxCalib_;
+    std::unique_ptr<TFrm_QOX01_Status> qoxStatus_;
+    std::unique_ptr<TDlg_Vonta3_CustomWriteRead> vonta3Custom_;
     QStringList created_;
 };
 

@@ -37,7 +37,13 @@ class QToolButton;
 class QTreeView;
 class QWidget;
 class TDlg_CommConfig;
+class TDlg_QOX01_CustomWriteRead;
+class TDlg_Vonta3_CustomWriteRead;
 class TDlg_WaitUntilTaskBusy_Progress;
+class TFrm_QOX01_ActData;
+class TFrm_QOX01_Calib;
+class TFrm_QOX01_Status;
+class TFrm_QOX01_TST;
 class TIniFile;
 class TLed;
 class TLog;
@@ -111,6 +117,21 @@ public:
     void SndOutTim_4VisualTimer();
     void UpdateDeviceStatus();
 
+    // ---- QOX01 service windows and the custom area dialogs (forms created at start) ----
+    void SetQox01ServiceForms(TFrm_QOX01_Status *status, TFrm_QOX01_TST *test, TFrm_QOX01_ActData *actData,
+                              TFrm_QOX01_Calib *calib);
+    void SetCustomAreaDialogs(TDlg_Vonta3_CustomWriteRead *vonta3, TDlg_QOX01_CustomWriteRead *qox01);
+    // "Stav zařízení", "Testování HW" and CustomWriteRead (Ctrl+Alt+W).
+    void Menu_Zobrazit_StavZarizeniExecute();
+    void Menu_Zobrazit_TestovaniHWExecute();
+    void CustomWriteReadExecute();
+    // What the QOX01 information view opens; the calibration only with
+    // [General] "EnableCalib".
+    void ShowQox01Status();
+    void ShowQox01Test();
+    void ShowQox01ActData();
+    bool ShowQox01Calibration();
+
     // ---- Panes ----
     void SetProjectGroupVisible(bool visible);
     void SetLogVisible(bool visible);
@@ -173,6 +194,13 @@ public:
     bool HasCurrentProject() const override;
     void ShowDeviceInformations(TDeviceType family) override;
     void ReplyArrived() override;
+    void CloseDeviceForms() override;
+    void CloseLostDeviceWindows() override;
+    void HideWindowsForFoundDevice(TDeviceType family) override;
+    bool Qox01TestOpen() const override;
+    bool Qox01CalibOpen() const override;
+    bool Qox01ActDataOpen() const override;
+    bool Qox01StatusOpen() const override;
 
     // ---- IDebuggerPlcView ----
     void BringToFront() override;
@@ -219,6 +247,11 @@ private:
     void SelectGroupNode();
     void SelectProjectNode(::TProject *project);
     void RecentItemClicked(QMenu *menu, const QString &file);
+    // The QOX01 part of the device commands and of closing the device windows.
+    void toggleQox01Window(QWidget *window, const QString &action);
+    void showQox01Window(QWidget *window);
+    void closeQox01Forms();
+    bool enableCalib();
 
     ZamborSession &session_;
     TStartContext context_;
@@ -227,6 +260,12 @@ private:
     TDlg_WaitUntilTaskBusy_Progress *waitDialog_ = nullptr; // child of the window
     TDlg_CommConfig *commConfig_ = nullptr;
     TWiz_CreateNewProject *wizard_ = nullptr; // child of the window
+    QPointer<TFrm_QOX01_Status> qoxStatus_;
+    QPointer<TFrm_QOX01_TST> qoxTest_;
+    QPointer<TFrm_QOX01_ActData> qoxActData_;
+    QPointer<TFrm_QOX01_Calib> qoxCalib_;
+    QPointer<TDlg_Vonta3_CustomWriteRead> vonta3Custom_;
+    QPointer<TDlg_QOX01_CustomWriteRead> qoxCustom_;
     std::function<bool(TWiz_CreateNewProject &)> runWizard_;
     QSplitter *mainSplitter_ = nullptr;
     QSplitter *rightSplitter_ = nullptr;

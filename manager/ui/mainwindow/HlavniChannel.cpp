@@ -132,6 +132,9 @@ void THlavni::UpdateDeviceStatus()
         in.kernelRunning = q.KernelRunning();
         if (in.present)
             devices.Qox01().CurrentKernelVersion = in.kernelRunning ? in.version : QStringLiteral("0.00");
+        // The device windows need the kernel.
+        if (in.present && !in.kernelRunning)
+            CloseDeviceForms();
         break;
     }
     case TDeviceType::Mobr3:
