@@ -4,6 +4,7 @@ TQox01ClockSetter::TQox01ClockSetter(TTexts texts, TSend send, QObject *parent)
     : QObject(parent), texts_(std::move(texts)), send_(std::move(send))
 {
     timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer); // never before the second is up
     timer_.setInterval(PauseMs);
     connect(&timer_, &QTimer::timeout, this, [this] { SendNow(); });
 }
