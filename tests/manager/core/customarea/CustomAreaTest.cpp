@@ -2,9 +2,9 @@
 // table, and each operation end to end against the simulated device, its
 // memory compared with the files; every question is answered from a script.
 #include "manager/core/customarea/CustomAreas.h"
-#include "shared/dialogs/FileDialogs.h"
 #include "tests/manager/core/qox01/Qox01Fixture.h"
 #include "tests/manager/core/vonta3transfer/TransferFixture.h"
+#include "tests/support/DialogScript.h"
 
 #include <QFile>
 
@@ -46,37 +46,6 @@ TEST(CustomAreas, TheVonta3ListShowsThirteenNamesSortedAndKeepsTheNumbers)
     EXPECT_EQ(Vonta3CustomEraseQuestion("PLC"), "Opravdu si přejete vymazat oblast: \"PLC\" v VONTA03 ?");
 }
 
-// Boxes and file dialogs answered from lists; what they asked is recorded.
-struct Script {
-    Script()
-    {
-        previousBox = SetCzDialogResponder([this](const CzDialogRequest &r) {
-            boxes.append(r.text);
-            if (onBox)
-                onBox(r.text);
-            if ((r.buttons & CzBtnYes) && !answers.isEmpty())
-                return CzDialogAnswer{answers.takeFirst(), {}};
-            return CzDialogAnswer{(r.buttons & CzBtnOk) ? CzMrOk : CzMrNo, {}};
-        });
-        previousFile = SetCzFileDialogResponder([this](const CzFileDialogRequest &r) {
-            fileRequests.append(r);
-            return files.isEmpty() ? QString() : files.takeFirst();
-        });
-    }
-    ~Script()
-    {
-        SetCzFileDialogResponder(previousFile);
-        SetCzDialogResponder(previousBox);
-    }
-    QStringList boxes;
-    QList<int> answers;
-    QStringList files;
-    QList<CzFileDialogRequest> fileRequests;
-    std::function<void(const QString &)> onBox;
-    CzDialogResponder previousBox;
-    CzFileDialogResponder previousFile;
-};
-
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -102,7 +71,7 @@ protected:
     QString File(const QString &name) const { return dir.root() + QStringLiteral("/") + name; }
     bool enableCalib = false;
     TQox01CustomArea custom{devices.Qox01(), [this] { return enableCalib; }};
-    Script script;
+    DialogScript script;
 };
 
 TEST_F(Qox01Custom, EveryAreaIsWrittenReadAndErased)
@@ -225,7 +194,7 @@ class Vonta3Custom : public TransferFixture {
 protected:
     bool enableCalib = true;
     TVonta3CustomArea custom{devices.Vonta3(), [this] { return enableCalib; }};
-    Script script;
+    DialogScript script;
 };
 
 TEST_F(Vonta3Custom, WritesReadsAndErasesTheChosenArea)

@@ -4,8 +4,8 @@
 // calibration over the device's.
 #include "manager/core/qox01service/Qox01CalRecord.h"
 #include "manager/core/qox01service/Qox01Calibration.h"
-#include "shared/dialogs/FileDialogs.h"
 #include "tests/manager/core/qox01/Qox01Fixture.h"
+#include "tests/support/DialogScript.h"
 
 #include <QFile>
 
@@ -35,24 +35,7 @@ protected:
     {
         qox.areas[1] = deviceRecord();
         OpenAndIdentify();
-        previousBox_ = SetCzDialogResponder([this](const CzDialogRequest &r) {
-            boxes.append(r.text);
-            if (r.kind == CzDialogRequest::Input)
-                return inputs.isEmpty() ? CzDialogAnswer{CzMrCancel, {}} : CzDialogAnswer{CzMrOk, inputs.takeFirst()};
-            if ((r.buttons & CzBtnYes) && !answers.isEmpty())
-                return CzDialogAnswer{answers.takeFirst(), {}};
-            return CzDialogAnswer{(r.buttons & CzBtnOk) ? CzMrOk : CzMrNo, {}};
-        });
-        previousFile_ = SetCzFileDialogResponder([this](const CzFileDialogRequest &r) {
-            fileRequests.append(r);
-            return files.isEmpty() ? QString() : files.takeFirst();
-        });
         qox.ClearLog();
-    }
-    void TearDown() override
-    {
-        SetCzFileDialogResponder(previousFile_);
-        SetCzDialogResponder(previousBox_);
     }
     // The payloads the device received since the log was cleared.
     QList<QByteArray> Payloads() const
@@ -79,15 +62,12 @@ protected:
     }
 
     TQox01Calibration calibration{devices};
-    QStringList boxes;
-    QList<int> answers;
-    QStringList inputs;
-    QStringList files;
-    QList<CzFileDialogRequest> fileRequests;
-
-private:
-    CzDialogResponder previousBox_;
-    CzFileDialogResponder previousFile_;
+    DialogScript script;
+    QStringList &boxes = script.boxes;
+    QList<int> &answers = script.answers;
+    QStringList &inputs = script.inputs;
+    QStringList &files = script.files;
+    QList<CzFileDialogRequest> &fileRequests = script.fileRequests;
 };
 
 TEST_F(Qox01Calibrating, OpeningReadsTheRecordThenSwitchesTheSupplyOn)
