@@ -29,6 +29,10 @@ public:
     // letting pending messages run where the order says so.
     void Create(ZamborSession &session, const TStartContext &context);
 
+    // The forms that live in the main window (its views and their dialogs),
+    // made by their form name; false for a name that is none of them.
+    static bool CreateWindowForm(const QString &name, ZamborSession &session, THlavni &hlavni);
+
     THlavni *Hlavni() const { return hlavni_.get(); }
     TDlg_CommConfig *CommConfig() const { return commConfig_.get(); }
     TFrm_QOX01_Status *Qox01Status() const { return qoxStatus_.get(); }

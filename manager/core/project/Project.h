@@ -241,6 +241,16 @@ public:
     TProjectDB *Database() const { return database_.get(); }
     const TProjectContext &Context() const { return context_; }
 
+    // An object that lives exactly as long as the project: a QPointer to it
+    // tells whether a project seen earlier still exists, even when a later
+    // project took the same address.
+    const QObject *Identity() const { return &identity_; }
+
+    // Whether the PLC listing was copied to the debugger's copy since the
+    // project was opened (the last copy's success).
+    bool ListingCopied() const { return listingCopied_; }
+    void SetListingCopied(bool copied) { listingCopied_ = copied; }
+
     bool IsSaved() const { return true; }
     // True when the file is on disk.
     bool Save();
@@ -308,6 +318,8 @@ private:
     std::unique_ptr<TProjectDB> database_;
     TProjectContext context_;
     bool constructed_ = false;
+    bool listingCopied_ = false;
+    QObject identity_;
 };
 
 // The temporary projects of connected devices ("$Vonta3$.PR3", ... in

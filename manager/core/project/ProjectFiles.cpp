@@ -128,6 +128,8 @@ bool CopyFileAtomic(const QString &source, const QString &target, QString *error
         return false;
     }
     out.setPermissions(src.permissions());
+    // As the platform's copy does, the copy keeps the source's time.
+    out.setFileTime(src.lastModified(), QFileDevice::FileModificationTime);
     if (copyFaultHook() && !copyFaultHook()(target)) {
         setError(error, QStringLiteral("Soubor \"%1\" nelze zapsat: přerušeno").arg(target));
         return false;

@@ -51,7 +51,8 @@ QStringList FilesIn(const QString &folder);
 
 // Copies source over target (overwriting) through a temporary file in the
 // target's folder and a rename, so that the target is either the old or the
-// new file. Copying a file onto itself does nothing and succeeds.
+// new file, with the source's modification time. Copying a file onto itself
+// does nothing and succeeds.
 bool CopyFileAtomic(const QString &source, const QString &target, QString *error = nullptr);
 
 // Test seam: called with the target after the temporary file is complete and

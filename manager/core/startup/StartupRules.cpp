@@ -119,6 +119,14 @@ QList<TWatchedComponent> WatchedComponents(const QString &programFolder)
     };
 }
 
+QString ComponentFile(const QString &programFolder, const QString &key)
+{
+    for (const TWatchedComponent &c : WatchedComponents(programFolder))
+        if (c.key == key)
+            return c.file;
+    return {};
+}
+
 TWhatsNewResult WhatsNewCheck(const QList<TWatchedComponent> &components,
                               const std::function<QString(const QString &file)> &fileVersion, TIniFile &settings)
 {

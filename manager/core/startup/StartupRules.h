@@ -54,6 +54,9 @@ struct TWatchedComponent {
 // The six watched components in the order of the check, each mapped to the
 // file that holds it on this system.
 QList<TWatchedComponent> WatchedComponents(const QString &programFolder);
+// The file on this system of a component named by its Windows name
+// ("Norvik.exe"); empty for a name the table does not hold.
+QString ComponentFile(const QString &programFolder, const QString &key);
 
 struct TWhatsNewResult {
     QStringList changed; // keys of the components with a new version, in order

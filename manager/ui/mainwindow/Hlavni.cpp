@@ -3,6 +3,7 @@
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/ProcessEnd.h"
 #include "manager/core/startup/StartupRegistry.h"
+#include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/startup/SplashScreen.h"
 #include "manager/ui/startup/WaitDialogForm.h"
 #include "manager/ui/widgets/Led.h"
@@ -96,6 +97,7 @@ THlavni::THlavni(ZamborSession &session, const TStartContext &context, QWidget *
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    tree_ = std::make_unique<THlavniTree>(*this, session_);
     FormCreate();
 }
 

@@ -56,6 +56,7 @@ class TWiz_CreateNewProject;
 
 namespace zambor {
 
+class THlavniTree;
 class ZamborSession;
 
 // What the program entry hands to the main window.
@@ -74,6 +75,8 @@ public:
     ~THlavni() override;
 
     ZamborSession &Session() { return session_; }
+    // The project tree's navigation and the views of the MDI area (HlavniTree.cpp).
+    THlavniTree &Tree() const { return *tree_; }
 
     // ---- Steps of the start and the end ----
     void FormCreate();
@@ -192,6 +195,8 @@ public:
     void HideWaitDialog() override;
     bool WaitDialogVisible() const override;
     bool HasCurrentProject() const override;
+    bool DeviceNodeSelected(TDeviceType family) const override;
+    void RerunNodeSelectionHandlers() override;
     void ShowDeviceInformations(TDeviceType family) override;
     void ReplyArrived() override;
     void CloseDeviceForms() override;
@@ -205,8 +210,8 @@ public:
     // ---- IDebuggerPlcView ----
     void BringToFront() override;
     bool SelectProjectPlc(const QString &projectName) override;
-    void WritePlc() override {}
-    void StartDebugging() override {}
+    void WritePlc() override;
+    void StartDebugging() override;
 
 signals:
     // The first parameter handling has finished the start.
@@ -255,6 +260,7 @@ private:
 
     ZamborSession &session_;
     TStartContext context_;
+    std::unique_ptr<THlavniTree> tree_;
     std::unique_ptr<TRichEditLogPane> appPane_, comPane_;
     std::unique_ptr<class TParamsReceiver> receiver_;
     TDlg_WaitUntilTaskBusy_Progress *waitDialog_ = nullptr; // child of the window

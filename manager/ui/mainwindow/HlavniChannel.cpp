@@ -214,10 +214,4 @@ void THlavni::BringToFront()
     activateWindow();
 }
 
-bool THlavni::SelectProjectPlc(const QString &)
-{
-    // The PLC node's view comes with the node views.
-    return false;
-}
-
 } // namespace zambor

@@ -170,7 +170,7 @@ Qt::WindowFlags TMDI_ProjectGroupInfo::SubWindowFlags()
 void TMDI_ProjectGroupInfo::bindSelection()
 {
     if (QItemSelectionModel *s = Projects_LV->selectionModel())
-        connect(s, &QItemSelectionModel::selectionChanged, this, [this] { Projects_LVSelectItem(); },
+        connect(s, &QItemSelectionModel::selectionChanged, this, &TMDI_ProjectGroupInfo::Projects_LVSelectItem,
                 Qt::UniqueConnection);
     Projects_LVSelectItem();
 }

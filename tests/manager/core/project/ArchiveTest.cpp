@@ -60,10 +60,18 @@ protected:
 TEST_F(Archives, CreateCopiesTheFilesAndWritesTheEntry)
 {
     const QString comment = "Před výměnou, čerpadla \"P1\"";
+    {
+        QFile notes(path("S/Jadro/Poznamky.txt"));
+        ASSERT_TRUE(notes.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(notes.setFileTime(QDateTime(QDate(2004, 2, 1), QTime(8, 0)), QFileDevice::FileModificationTime));
+    }
     ASSERT_EQ(jadro().CreateArchive(QString(), comment, At0905), 0);
     EXPECT_EQ(QDir(path("S/Jadro/2004_02_03-09_05")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{"Jadro.S19", "Poznamky.txt"}));
     EXPECT_EQ(readFile("S/Jadro/2004_02_03-09_05/Jadro.S19"), readFile("S/Jadro/Jadro.S19"));
+    // The copies keep their files' times, as the kernel view compares them.
+    EXPECT_EQ(QFileInfo(path("S/Jadro/2004_02_03-09_05/Poznamky.txt")).lastModified(),
+              QDateTime(QDate(2004, 2, 1), QTime(8, 0)));
     const QString raw = project_->ProjectFile().ReadString("Jádro_ARC", "2004_02_03-09_05");
     EXPECT_EQ(platform::SplitCommaText(raw), (QStringList{"2.10", comment}));
     EXPECT_TRUE(log().contains("Archív \"Jádro\" byl úspěšně vytvořen k datu: 03.02.2004 09:05:00")) << log().toStdString();
