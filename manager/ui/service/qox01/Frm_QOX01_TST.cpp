@@ -298,6 +298,15 @@ bool TFrm_QOX01_TST::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TFrm_QOX01_TST::showEvent(QShowEvent *event)
+{
+    // The window opens with no clock edit focused: the device's clock shows
+    // in every edit until the user enters one.
+    if (!event->spontaneous())
+        Butt_SetTimeFromPc->setFocus(Qt::OtherFocusReason);
+    TServiceWindow::showEvent(event);
+}
+
 void TFrm_QOX01_TST::hideEvent(QHideEvent *event)
 {
     if (!event->spontaneous())
