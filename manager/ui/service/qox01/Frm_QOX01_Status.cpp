@@ -28,7 +28,7 @@ TFrm_QOX01_Status::TFrm_QOX01_Status(QWidget *parent)
     Pages->addTab(buildGsmPage(), QStringLiteral("Stav GSM modulu"));
     Pages->setCurrentIndex(1);
     layout->addWidget(Pages);
-    setFixedSize(sizeHint().expandedTo(QSize(430, 380)));
+    resize(sizeHint().expandedTo(QSize(600, 380)));
 }
 
 QWidget *TFrm_QOX01_Status::buildStatusPage()

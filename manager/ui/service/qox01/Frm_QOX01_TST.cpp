@@ -78,7 +78,7 @@ TFrm_QOX01_TST::TFrm_QOX01_TST(TDevices &devices, QWidget *parent)
     bottom->addWidget(ci35, 1);
     bottom->addWidget(buildClock());
     layout->addLayout(bottom, 1);
-    resize(980, 640);
+    resize(1100, 640);
 }
 
 TFrm_QOX01_TST::~TFrm_QOX01_TST() = default;
@@ -148,6 +148,8 @@ QWidget *TFrm_QOX01_TST::buildFront()
     }
     supplies->addStretch(1);
     grid->addLayout(supplies, 6, 0, 1, 9);
+    for (int column = 1; column <= 8; ++column)
+        grid->setColumnMinimumWidth(column, 56);
     grid->setColumnStretch(9, 1);
     return panel;
 }
@@ -159,6 +161,10 @@ QWidget *TFrm_QOX01_TST::buildClock()
     v->setContentsMargins(0, 0, 0, 0);
     auto *box = new QGroupBox(QStringLiteral("Datum a čas v QOX01"), column);
     auto *g = new QGridLayout(box);
+    // Made before the edits, so that the window's first focus is not in one.
+    Butt_SetTimeFromPc = new QPushButton(QStringLiteral("Nastavit čas podle PC"), box);
+    Butt_SetTimeFromPc->setObjectName(QStringLiteral("Butt_SetTimeFromPc"));
+    connect(Butt_SetTimeFromPc, &QPushButton::clicked, this, &TFrm_QOX01_TST::SetTimeFromPc);
     auto spin = [&](const char *name, int from, int to, int row, int col, const QString &label) {
         auto *s = new QSpinBox(box);
         s->setObjectName(QString::fromLatin1(name));
@@ -182,9 +188,6 @@ QWidget *TFrm_QOX01_TST::buildClock()
     Time_Hour = spin("Time_Hour", 0, 23, 0, 1, QStringLiteral("Hodina:"));
     Time_Min = spin("Time_Min", 0, 59, 1, 1, QStringLiteral("Minuta:"));
     Time_Sec = spin("Time_Sec", 0, 59, 2, 1, QStringLiteral("Sekunda:"));
-    Butt_SetTimeFromPc = new QPushButton(QStringLiteral("Nastavit čas podle PC"), box);
-    Butt_SetTimeFromPc->setObjectName(QStringLiteral("Butt_SetTimeFromPc"));
-    connect(Butt_SetTimeFromPc, &QPushButton::clicked, this, &TFrm_QOX01_TST::SetTimeFromPc);
     g->addWidget(Butt_SetTimeFromPc, 3, 0, 1, 4);
     v->addWidget(box);
 

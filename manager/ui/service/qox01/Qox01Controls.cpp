@@ -91,8 +91,8 @@ QTreeWidget *RowList(const QString &valueHeader, QWidget *parent)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
     list->header()->setStretchLastSection(true);
-    list->setColumnWidth(0, 150);
-    list->setColumnWidth(1, 90);
+    list->setColumnWidth(0, 125);
+    list->setColumnWidth(1, 70);
     return list;
 }
 
