@@ -125,7 +125,8 @@ bool TQox01Calibration::Save(const QString &serialNumber, const QDate &today)
             error(e.message());
         }
     }
-    if (CzMessageDlg(WriteQuestion, CzConfirmation, CzYesNo) != CzMrYes)
+    // The device may have gone while the file was being chosen.
+    if (!present() || CzMessageDlg(WriteQuestion, CzConfirmation, CzYesNo) != CzMrYes)
         return false;
     if (!devices_.Qox01().Area().WriteArea(Area, record))
         return false;
