@@ -19,6 +19,15 @@ if(KAVOR_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments every target, so that the fuzzer sees the
+# coverage of the parsers in the libraries and ASan and UBSan check their
+# memory accesses; only the fuzz targets link libFuzzer's driver.
+if(KAVOR_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(kavor_add_subdirectories)
     file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
     list(SORT children)
@@ -107,8 +116,7 @@ function(kavor_add_fuzzer name)
     if(KAVOR_FUZZ)
         add_executable(${name} ${A_SOURCES})
         kavor_target_common(${name})
-        target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         target_link_libraries(${name} PRIVATE ${A_DEPS})
         set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
         set_property(GLOBAL APPEND PROPERTY KAVOR_FUZZERS "${name}|${A_CORPUS}")

@@ -2,7 +2,11 @@
 // area transfers.
 #include "manager/core/link/DeviceFrames.h"
 
+#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -61,11 +65,23 @@ void BM_CompleteFrameLength(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The area check over random buffers that change from one run to the next,
+// as the areas of a transfer do: one buffer used again and again would let the
+// branch predictor learn its bits.
 void BM_DataCrc16(benchmark::State &state)
 {
-    const QByteArray p = payload(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DataCrc16(p));
+    const int size = int(state.range(0));
+    const int count = std::max(8, (8 << 20) / size); // about 8 MiB of buffers
+    QRandomGenerator rng(7);
+    std::vector<QByteArray> buffers(size_t(count), QByteArray(size, Qt::Uninitialized));
+    for (QByteArray &b : buffers)
+        for (auto &c : b)
+            c = char(rng.bounded(256));
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DataCrc16(buffers[next]));
+        next = next + 1 == buffers.size() ? 0 : next + 1;
+    }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
@@ -74,6 +90,6 @@ BENCHMARK(BM_CheckReplyE)->Arg(3)->Arg(255);
 BENCHMARK(BM_FrameAndCheckF)->Arg(3)->Arg(1024);
 BENCHMARK(BM_CheckReplyCD)->Arg(3)->Arg(1024);
 BENCHMARK(BM_CompleteFrameLength);
-BENCHMARK(BM_DataCrc16)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_DataCrc16)->Arg(240)->Arg(1024)->Arg(65536);
 
 } // namespace

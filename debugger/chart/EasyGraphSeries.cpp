@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-void TPoints::AddPoint(double x, double y)
+void TPoints::AddPointSlow(double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
@@ -18,12 +18,11 @@ void TPoints::AddPoint(double x, double y)
         m_points.push_back({x, y});
     } else {
         const size_t i = egdetail::LowerBoundX(m_points.data(), m_points.size(), x);
-        const auto it = m_points.begin() + std::ptrdiff_t(i);
-        if (it->X == x) {
-            it->Y = y;
+        if (m_points[i].X == x) {
+            m_points[i].Y = y;
             m_blocks[i / EGBlockSize] = EGBlockRange(m_points.data(), m_points.size(), i / EGBlockSize);
         } else {
-            m_points.insert(it, {x, y});
+            m_points.insert(i, {x, y});
             EGUpdateBlockRanges(m_points.data(), m_points.size(), m_blocks, i);
         }
     }
@@ -61,17 +60,13 @@ void TPoints::SetVisible(bool visible)
     Changed(TChange::Look);
 }
 
-void TPoints::Changed(TChange what)
-{
-    if (m_onChange)
-        m_onChange(this, what);
-}
-
 TPoints *TSeries::Add()
 {
     m_items.push_back(std::make_unique<TPoints>());
     TPoints *series = m_items.back().get();
-    series->SetChangeEvent([this](TPoints *s, TPoints::TChange what) { Changed(s, what); });
+    // The series reports to the list's receiver directly: a point added is
+    // one call, not two.
+    series->SetChangeEvent(m_onChange);
     Changed(nullptr, TPoints::TChange::Look);
     return series;
 }
@@ -88,6 +83,13 @@ void TSeries::Clear()
 {
     m_items.clear();
     Changed(nullptr, TPoints::TChange::Look);
+}
+
+void TSeries::SetChangeEvent(TPoints::TChangeEvent event)
+{
+    m_onChange = std::move(event);
+    for (const auto &item : m_items)
+        item->SetChangeEvent(m_onChange);
 }
 
 TPoints &TSeries::Items(int index) const

@@ -2,11 +2,14 @@
 // TSeries, the list of them that a chart owns.
 #pragma once
 
+#include "debugger/chart/EGPointBuffer.h"
 #include "debugger/chart/EasyGraphMath.h"
 
 #include <QColor>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,9 +44,14 @@ public:
     void SetChangeEvent(TChangeEvent event) { m_onChange = std::move(event); }
 
 private:
-    void Changed(TChange what);
+    void AddPointSlow(double x, double y);
+    void Changed(TChange what)
+    {
+        if (m_onChange)
+            m_onChange(this, what);
+    }
 
-    std::vector<TEGPoint> m_points;
+    TEGPointBuffer m_points;
     std::vector<TEGRange> m_blocks;
     QString m_name;
     QColor m_colour = QColor(255, 0, 0);
@@ -68,7 +76,7 @@ public:
     int Count() const { return int(m_items.size()); }
 
     // Called for every change of a series (with it) and of the list (with null).
-    void SetChangeEvent(TPoints::TChangeEvent event) { m_onChange = std::move(event); }
+    void SetChangeEvent(TPoints::TChangeEvent event);
 
 private:
     void Changed(TPoints *series, TPoints::TChange what);
@@ -76,3 +84,20 @@ private:
     std::vector<std::unique_ptr<TPoints>> m_items;
     TPoints::TChangeEvent m_onChange;
 };
+
+inline void TPoints::AddPoint(double x, double y)
+{
+    // The common case, inline: a point appended inside the last block of
+    // ranges, with room for it. A NaN fails the comparison and goes the
+    // long way, which ignores it.
+    const size_t n = m_points.size();
+    if (n % EGBlockSize != 0 && x > m_points.back().X && std::isfinite(x) && std::isfinite(y) && m_points.HasRoom()) {
+        TEGRange &last = m_blocks.back();
+        last.lo = std::min(last.lo, y);
+        last.hi = std::max(last.hi, y);
+        m_points.AppendInRoom({x, y});
+        Changed(TChange::Points);
+        return;
+    }
+    AddPointSlow(x, y);
+}

@@ -1,6 +1,7 @@
 // Any bytes a device or a line may deliver: the reply checkers, the
 // completion rule and the receive buffer must neither read past the input nor
 // lose or invent a byte.
+#include "fuzz/FuzzSupport.h"
 #include "manager/core/link/DeviceFrames.h"
 #include "manager/core/link/ReplyGatherer.h"
 
@@ -8,24 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QCoreApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_frames";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
-
-} // namespace
+using fuzzsupport::require;
+using fuzzsupport::app;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

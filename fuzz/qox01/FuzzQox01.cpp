@@ -2,6 +2,7 @@
 // payload and keep the records in order, the record decoders must read
 // nothing past their record, and the dispatcher must hand the records to a
 // model (not present, so that no window opens) without failing.
+#include "fuzz/FuzzSupport.h"
 #include "manager/core/qox01/Qox01Decoder.h"
 #include "manager/core/qox01/Qox01Model.h"
 
@@ -12,23 +13,8 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QCoreApplication &app()
-{
-    static QTemporaryDir programDir;
-    static const bool set = qputenv("KAVOR_PROGRAM_DIR", programDir.path().toLocal8Bit());
-    (void)set;
-    static int argc = 1;
-    static char name[] = "fuzz_qox01";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
+using fuzzsupport::require;
+using fuzzsupport::app;
 
 struct NullChannel : IQox01Channel {
     bool Enqueue(quint8, const QByteArray &) override { return true; }
@@ -51,7 +37,7 @@ struct NullChannel : IQox01Channel {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    app();
+    app(true);
     const QByteArray payload(reinterpret_cast<const char *>(data), qsizetype(size));
     const TQox01Parse parse = parseQox01Reply(payload);
     qsizetype from = 0;

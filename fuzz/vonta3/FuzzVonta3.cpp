@@ -1,6 +1,7 @@
 // Any reply payload a Vonta3 may send: the record splitter must stay inside
 // the payload and keep the records in order, and the decoder must hand them
 // to the model and the displays without reading past the end.
+#include "fuzz/FuzzSupport.h"
 #include "manager/core/vonta3/Vonta3Decoder.h"
 #include "manager/core/vonta3/Vonta3Model.h"
 
@@ -11,24 +12,8 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-QCoreApplication &app()
-{
-    // The model writes its temporary project beside the program: a folder of our own.
-    static QTemporaryDir programDir;
-    static const bool set = qputenv("KAVOR_PROGRAM_DIR", programDir.path().toLocal8Bit());
-    (void)set;
-    static int argc = 1;
-    static char name[] = "fuzz_vonta3";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication instance(argc, argv);
-    return instance;
-}
+using fuzzsupport::require;
+using fuzzsupport::app;
 
 struct NullChannel : IVonta3Channel {
     int enqueued = 0;
@@ -78,7 +63,7 @@ struct Sinks : IVonta3TestDisplay, IVonta3CalibDisplay, IVonta3ModuleCalibDispla
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    app();
+    app(true);
     if (size == 0)
         return 0;
     const quint8 kind = (data[0] & 1) ? 0xCD : 'E';

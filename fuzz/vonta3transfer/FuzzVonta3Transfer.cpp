@@ -3,6 +3,7 @@
 // Otherwise an S-record text: its batches carry every line once and fit a
 // frame, and its raw chunks carry every data byte once, in file order, each
 // within the limit (the first byte), at consecutive addresses.
+#include "fuzz/FuzzSupport.h"
 #include "manager/core/vonta3transfer/Vonta3ServiceCommands.h"
 
 #include <cstdint>
@@ -10,11 +11,7 @@
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzsupport::require;
 
 void reply(const QByteArray &r)
 {

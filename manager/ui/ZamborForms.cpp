@@ -8,6 +8,9 @@
 #include "manager/ui/views/plc/MDI_PLC.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/FormOrder.h"
+#include "manager/ui/service/vonta3/Frm_Vonta3_Calib.h"
+#include "manager/ui/service/vonta3/Frm_Vonta3_CalibModules.h"
+#include "manager/ui/service/vonta3/Frm_Vonta3_TST.h"
 #include "manager/ui/dialogs/customwriteread/Dlg_CustomWriteRead.h"
 #include "manager/ui/service/qox01/Frm_QOX01_ActData.h"
 #include "manager/ui/service/qox01/Frm_QOX01_Calib.h"
@@ -37,10 +40,14 @@ TZamborForms::~TZamborForms()
     // The dialogs go before the main window they belong to.
     if (hlavni_) {
         hlavni_->SetCommConfig(nullptr);
+        hlavni_->SetVonta3ServiceForms(nullptr, nullptr, nullptr);
         hlavni_->SetQox01ServiceForms(nullptr, nullptr, nullptr, nullptr);
         hlavni_->SetCustomAreaDialogs(nullptr, nullptr);
     }
     commConfig_.reset();
+    vonta3Test_.reset();
+    vonta3Calib_.reset();
+    vonta3Modules_.reset();
     vonta3Custom_.reset();
     qoxStatus_.reset();
     qoxCalib_.reset();
@@ -78,6 +85,17 @@ void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
             commConfig_ = std::make_unique<TDlg_CommConfig>(session.Settings().FileName(), session.CommTargets(),
                                                             hlavni_.get());
             hlavni_->SetCommConfig(commConfig_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_Vonta3_CalibModules") && hlavni_) {
+            vonta3Modules_ = std::make_unique<TFrm_Vonta3_CalibModules>(session.Devices(), hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_Vonta3_Calib") && hlavni_) {
+            vonta3Calib_ = std::make_unique<TFrm_Vonta3_Calib>(session.Devices(), session.Settings(), &session.Log(),
+                                                               hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_Vonta3_TST") && hlavni_) {
+            vonta3Test_ = std::make_unique<TFrm_Vonta3_TST>(session.Devices(), session.Settings(), hlavni_.get());
+            hlavni_->SetVonta3ServiceForms(vonta3Test_.get(), vonta3Calib_.get(), vonta3Modules_.get());
             created_ << step.name;
         } else if (step.name == QLatin1String("TDlg_QOX01_CustomWriteRead") && hlavni_) {
             qoxCustom_ = std::make_unique<TDlg_QOX01_CustomWriteRead>(session.Devices().Qox01(), enableCalib(session),

@@ -9,6 +9,9 @@
 #include <memory>
 
 class TDlg_CommConfig;
+class TFrm_Vonta3_Calib;
+class TFrm_Vonta3_CalibModules;
+class TFrm_Vonta3_TST;
 class TDlg_QOX01_CustomWriteRead;
 class TDlg_Vonta3_CustomWriteRead;
 class TFrm_QOX01_ActData;
@@ -35,6 +38,9 @@ public:
 
     THlavni *Hlavni() const { return hlavni_.get(); }
     TDlg_CommConfig *CommConfig() const { return commConfig_.get(); }
+    TFrm_Vonta3_TST *Vonta3Test() const { return vonta3Test_.get(); }
+    TFrm_Vonta3_Calib *Vonta3Calib() const { return vonta3Calib_.get(); }
+    TFrm_Vonta3_CalibModules *Vonta3CalibModules() const { return vonta3Modules_.get(); }
     TFrm_QOX01_Status *Qox01Status() const { return qoxStatus_.get(); }
     TFrm_QOX01_TST *Qox01Test() const { return qoxTest_.get(); }
     TFrm_QOX01_ActData *Qox01ActData() const { return qoxActData_.get(); }
@@ -47,6 +53,9 @@ public:
 private:
     std::unique_ptr<THlavni> hlavni_;
     std::unique_ptr<TDlg_CommConfig> commConfig_;
+    std::unique_ptr<TFrm_Vonta3_CalibModules> vonta3Modules_;
+    std::unique_ptr<TFrm_Vonta3_Calib> vonta3Calib_;
+    std::unique_ptr<TFrm_Vonta3_TST> vonta3Test_;
     std::unique_ptr<TDlg_QOX01_CustomWriteRead> qoxCustom_;
     std::unique_ptr<TFrm_QOX01_TST> qoxTest_;
     std::unique_ptr<TFrm_QOX01_ActData> qoxActData_;

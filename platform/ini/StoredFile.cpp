@@ -2,9 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -58,6 +61,81 @@ bool writeAll(int fd, const char *data, qsizetype size, int *err)
         size -= n;
     }
     return true;
+}
+
+
+// A temporary of the file `name`: "." + name + "." + six letters or digits,
+// as mkostemp makes them.
+bool isTemporaryOf(const char *entry, const QByteArray &name)
+{
+    const size_t n = size_t(name.size());
+    if (std::strlen(entry) != n + 8 || entry[0] != '.' || std::memcmp(entry + 1, name.constData(), n) != 0
+        || entry[n + 1] != '.')
+        return false;
+    for (size_t i = n + 2; i < n + 8; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
+
+// A writer holds an exclusive lock on its temporary from before the
+// temporary has a name until the rename: one that can be locked belongs to
+// a writer that died between the two, and goes.
+void removeStaleTemporaries(const QByteArray &folder, const QByteArray &name)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dfd = ::dirfd(dir);
+    while (const dirent *e = ::readdir(dir)) {
+        if (!isTemporaryOf(e->d_name, name))
+            continue;
+        const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev
+            && named.st_ino == held.st_ino)
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Creates a temporary beside the target, locked before it has a name, and
+// gives its descriptor; the name goes into *path. -1 and errno on failure.
+int createLockedTemporary(const QByteArray &folder, const QByteArray &name, QByteArray *path)
+{
+    const QByteArray prefix = folder + "/." + name + '.';
+    // An unnamed file first: it gets its name only once it is locked.
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        if (::flock(fd, LOCK_EX) == 0) {
+            static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                QByteArray candidate = prefix;
+                for (int i = 0; i < 6; ++i)
+                    candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+                if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                    *path = candidate;
+                    return fd;
+                }
+                if (errno != EEXIST)
+                    break;
+            }
+        }
+        ::close(fd);
+    }
+    // Where the file system has no unnamed files: named, then locked at once.
+    QByteArray tmpl = prefix + "XXXXXX";
+    const int named = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (named < 0)
+        return -1;
+    ::flock(named, LOCK_EX);
+    *path = tmpl;
+    return named;
 }
 
 } // namespace
@@ -185,9 +263,11 @@ bool StoredFile::replace(QByteArrayView bytes, QString *error)
     if (::stat(targetN.constData(), &st) == 0)
         mode = st.st_mode & 07777;
 
-    QByteArray tmpl = native(folderOf(target) + QStringLiteral("/.") + QFileInfo(target).fileName() +
-                             QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const QByteArray folderN = native(folderOf(target));
+    const QByteArray nameN = native(QFileInfo(target).fileName());
+    removeStaleTemporaries(folderN, nameN);
+    QByteArray tmpl;
+    const int fd = createLockedTemporary(folderN, nameN, &tmpl);
     if (fd < 0) {
         if (error)
             *error = QStringLiteral("cannot create a temporary file beside %1: %2").arg(target, errnoText(errno));
@@ -203,6 +283,9 @@ bool StoredFile::replace(QByteArrayView bytes, QString *error)
         err = errno;
         ok = false;
     }
+    // The lock lives as long as any descriptor of the temporary: a copy keeps
+    // it over the close (whose error still counts) until the rename is done.
+    const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (::close(fd) < 0 && ok) {
         err = errno;
         ok = false;
@@ -211,8 +294,11 @@ bool StoredFile::replace(QByteArrayView bytes, QString *error)
         err = errno;
         ok = false;
     }
-    if (!ok) {
+    if (!ok)
         ::unlink(tmpl.constData());
+    if (lockFd >= 0)
+        ::close(lockFd);
+    if (!ok) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(target, errnoText(err));
         return false;

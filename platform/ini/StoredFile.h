@@ -52,7 +52,10 @@ public:
     // flushed to disk, renamed over the old one). An existing file keeps its
     // permission bits; a new one gets 0666 less the umask. A symbolic link is
     // followed, so that its target is replaced. On failure the old file is
-    // untouched, no temporary file is left, and *error says why.
+    // untouched, no temporary file is left, and *error says why. The writer
+    // holds its temporary locked until the rename, and removes temporaries
+    // of the same file that no live writer holds (left by one that died
+    // between the two).
     bool replace(QByteArrayView bytes, QString *error);
 
     // Renames a damaged file aside to "<name>.damaged" (or ".damaged-2", ...)

@@ -176,11 +176,14 @@ std::optional<VersionInfo> VersionInfo::fromBlock(QByteArrayView block, QString 
     const qsizetype zero = block.indexOf('\0');
     if (zero >= 0)
         block = block.first(zero);
-    const QList<QByteArray> lines = block.toByteArray().split('\n');
-    if (lines.isEmpty() || lines.first().trimmed() != kMagic) {
+    // The first line decides before anything is taken apart: any file's
+    // bytes may be handed in here.
+    const qsizetype firstEnd = block.indexOf('\n');
+    if (block.first(firstEnd < 0 ? block.size() : firstEnd).trimmed() != QByteArrayView(kMagic)) {
         setError(error, QStringLiteral("not a version block"));
         return std::nullopt;
     }
+    const QList<QByteArray> lines = block.toByteArray().split('\n');
     VersionInfo info;
     bool haveFile = false;
     QString lang;

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -302,6 +303,7 @@ void TJUXDebug::GetExceptionInfosOf(const TJUXSender &sender, const std::excepti
         }
         {
             std::lock_guard<std::mutex> lock(mapMutex);
+            LoadPendingMap();
             infos.mapLoaded = map_.Loaded();
             if (map_.Loaded() && raiseAddress) {
                 // The return address of the throw; one byte back is the call.
@@ -511,6 +513,30 @@ bool TJUXDebug::HandleProcException()
     }
 }
 
+TJUXMapFile &TJUXDebug::GetMapFile()
+{
+    std::lock_guard<std::mutex> lock(mapMutex);
+    LoadPendingMap();
+    return map_;
+}
+
+void TJUXDebug::SetMapFilePath(const QString &path)
+{
+    std::lock_guard<std::mutex> lock(mapMutex);
+    pendingMap_ = path;
+}
+
+void TJUXDebug::LoadPendingMap()
+{
+    const QString path = std::exchange(pendingMap_, QString());
+    try {
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            map_.Load(path);
+    } catch (...) {
+        // A broken map file is as good as none.
+    }
+}
+
 void CreateJUXDebug()
 {
     InitJUXSystem();
@@ -521,12 +547,7 @@ void CreateJUXDebug()
         const QFileInfo fi(app->programPath);
         const QString map = fi.suffix().isEmpty() ? app->programPath + QStringLiteral(".map")
                                                   : fi.path() + u'/' + fi.completeBaseName() + QStringLiteral(".map");
-        try {
-            if (QFileInfo::exists(map))
-                debugObject->GetMapFile().Load(map);
-        } catch (...) {
-            // A broken map file is as good as none.
-        }
+        debugObject->SetMapFilePath(map);
     }
     debugObject->SetActive(true);
     NoteCrashPath();

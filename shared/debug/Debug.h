@@ -100,7 +100,12 @@ public:
     TJUXDebug();
     ~TJUXDebug() override;
 
-    TJUXMapFile &GetMapFile() override { return map_; }
+    // The reader, with the map file named by SetMapFilePath loaded on first
+    // use (a map file that does not load leaves it unloaded).
+    TJUXMapFile &GetMapFile() override;
+    // The map file to load when an exception first needs it: reading it at
+    // the start would cost every start what only an exception uses.
+    void SetMapFilePath(const QString &path);
     QString GetCallStack() override { return QString(); }
     bool GetActive() override { return active_; }
     void SetActive(bool active) override;
@@ -136,7 +141,10 @@ private:
     void PushTrace(const QString &name, int mode, bool show);
     void FlushRepeats();
 
+    void LoadPendingMap();
+
     TJUXMapFile map_;
+    QString pendingMap_;
     QList<TCallProcInfo> trace_;
     int indentation_ = 0;
     bool active_ = false;
@@ -149,8 +157,8 @@ private:
     TJUXAfterExceptionEvent after_;
 };
 
-// Runs InitJUXSystem, creates the one TJUXDebug (loading "<program>.map"
-// when it is there), switches the hook on, and installs the handlers of
+// Runs InitJUXSystem, creates the one TJUXDebug (naming "<program>.map" as
+// its map file, read when an exception first needs it), switches the hook on, and installs the handlers of
 // std::terminate and of crash signals. A second call does nothing.
 void CreateJUXDebug();
 // The one TJUXDebug, created on first use.

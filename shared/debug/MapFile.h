@@ -1,9 +1,12 @@
 #pragma once
 // Reader of the program's map file: which unit, procedure and source line a
-// code address belongs to. The layout is in MapFormat.h.
+// code address belongs to. The layout is in MapFormat.h. The load builds an
+// index of the three sections once, so that a lookup gives what reading the
+// lines in order gives without reading them.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 
 class TJUXMapFile {
@@ -37,17 +40,14 @@ public:
     qint64 ProcedureOffset() const { return procedureOffset_; }
     QString Line() const { return line_; }
 
+    struct TIndex;
+
 private:
     void ResetResults();
-    void FindUnit(qint64 offset);
-    void FindProcedure(qint64 offset);
-    void FindLine(qint64 offset);
 
     QString fileName_;
     bool loaded_ = false;
-    QStringList segments_;
-    QStringList publics_;
-    QStringList lineNumbers_;
+    std::shared_ptr<const TIndex> index_;
     std::optional<qint64> lastOffset_;
     QString unit_ = QStringLiteral("<Unknown>");
     QString procedure_ = QStringLiteral("<Unknown>");

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QSaveFile>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -109,6 +110,8 @@ QString S19Status::message() const
         return QStringLiteral("Soubor je poškozen: chybný záznam na řádku %1.").arg(errorLine);
     case Unreadable:
         return QStringLiteral("Soubor nelze přečíst.");
+    case TooLarge:
+        return QStringLiteral("Soubor je pro konfiguraci příliš velký (%1 bajtů).").arg(fileSize);
     case Incomplete: {
         QStringList missing;
         const auto address = [](int a) { return QStringLiteral("%1").arg(a, 4, 16, QLatin1Char('0')).toUpper(); };
@@ -218,12 +221,22 @@ S19Status ReadFileWith(const QString &file, uint8_t *buffer, int length,
                        S19Status (*read)(const QByteArray &, uint8_t *, int))
 {
     QFile in(file);
+    S19Status status;
     if (!in.open(QIODevice::ReadOnly)) {
-        S19Status status;
         status.code = S19Status::Unreadable;
         return status;
     }
-    return read(in.readAll(), buffer, length);
+    // The size first; the read is bounded too, for files whose size says
+    // nothing (devices) or that grow meanwhile.
+    QByteArray text;
+    if (in.size() <= kMaxS19FileSize)
+        text = in.read(kMaxS19FileSize + 1);
+    if (in.size() > kMaxS19FileSize || text.size() > kMaxS19FileSize) {
+        status.code = S19Status::TooLarge;
+        status.fileSize = std::max<qint64>(in.size(), text.size());
+        return status;
+    }
+    return read(text, buffer, length);
 }
 
 } // namespace

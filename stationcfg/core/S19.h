@@ -31,6 +31,7 @@ struct S19Status {
         Unreadable,     // the file cannot be opened
         Incomplete,     // (whole-block reading only) records leave part of the block
                         // unfilled, or the S5 or S9 record is missing; nothing stored
+        TooLarge,       // the file is larger than any configuration file; not read
     };
     Code code = NoRecords;
     int records = 0;       // S1 records read
@@ -42,6 +43,7 @@ struct S19Status {
     bool endRecord = false;   // the file has an S9 record
     // Address ranges [first, last] of the buffer that no record filled.
     std::vector<std::pair<int, int>> unfilled;
+    qint64 fileSize = 0;   // the size of a file refused as TooLarge
 
     bool ok() const { return code == Ok; }
     // Czech description of what went wrong; empty when ok.
@@ -53,6 +55,9 @@ struct S19Status {
 // changed only when the result is Ok; bytes without a record keep their value.
 // A wrong checksum does not stop the reading: it is reported in checksumLine.
 S19Status ReadS19Text(const QByteArray &text, uint8_t *buffer, int length);
+// A configuration file holds 288 bytes in a few kilobytes of text; a file
+// above this size is refused before anything of it is read.
+inline constexpr qint64 kMaxS19FileSize = 1 << 20;
 S19Status ReadS19(const QString &file, uint8_t *buffer, int length);
 
 // Reads a whole block, as a configuration file holds it: the same reading,

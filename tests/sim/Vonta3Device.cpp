@@ -21,8 +21,7 @@ quint8 at(const QByteArray &b, int i)
 
 Vonta3Device::Vonta3Device(QObject *parent) : Device(parent)
 {
-    records_['X'] = QByteArray("X") + QByteArray(15, '\0');
-    records_['Y'] = QByteArray("Y");
+    clock_.start();
     SetIdentification({"VONTA3", "SIM", "0001", "Verze 2.10", "01.01.2026"});
     SetBootIdentification({"VONTA3", "SIM", "0001", "Verze 1.05", "01.06.2024"});
     datagram_ = [](const QByteArray &payload) { return payload; };
@@ -68,6 +67,12 @@ int Vonta3Device::commandLength(const QByteArray &request, int pos) const
     switch (request[pos]) {
     case 'V': case 'm': case 'o': case 0x19: case 0x1A:
         return 3;
+    case 0x12: case 'Y': case 'Z': // output mask, module mode, module slot
+        return 2;
+    case ',': case '-': // "hh:mm:ss", "dd.mm.yy"
+        return 9;
+    case '[': // slot and 32 bytes
+        return 34;
     case 'y': case 'j': case 'z':
         return 4;
     case 'k': // 'k' area line(2) 'S' digit count, then count bytes
@@ -167,7 +172,13 @@ QByteArray Vonta3Device::open(int area, quint8 mode)
         open_ = Open::Verify;
         busyReplies += checkBusyPolls;
         return size(capacity);
-    default: // 0x40 commit and anything else: the area's size
+    case 0x40: // commit: the area goes to EEPROM while the device is busy
+        if (refusedCommits.contains(area))
+            return QByteArray("n\x24", 2);
+        eeprom[area] = areas.value(area);
+        busyReplies += checkBusyPolls;
+        return size(qMin<int>(0xFFFF, int(areas.value(area).size())));
+    default: // anything else: the area's size
         return size(qMin<int>(0xFFFF, int(areas.value(area).size())));
     }
 }
@@ -341,9 +352,211 @@ QByteArray Vonta3Device::check(const QByteArray &c)
     return QByteArray(1, 'y') + (ok ? '1' : '0');
 }
 
+void Vonta3Device::SetModule(int slot, quint8 type)
+{
+    if (slot < 0 || slot >= int(modules.size()))
+        return;
+    SpiModule m;
+    m.type = type;
+    m.scale.fill(4095);
+    modules[slot] = m;
+}
+
+QByteArray Vonta3Device::query(char code) const
+{
+    auto flag = [code](bool on) { return QByteArray(1, code) + (on ? '1' : '0'); };
+    auto word = [code](quint16 v) { return QByteArray(1, code) + char(v >> 8) + char(v & 0xFF); };
+    switch (code) {
+    case 0x11:
+        return QByteArray(1, code) + char((binaryInputs >> 8) & 0x0F) + char(binaryInputs & 0xFF);
+    case 0x13: case 0x14: case 0x15: case 0x16: case 0x17: case 0x18:
+        return word(analogInputs[code - 0x13]);
+    case 'H':
+        return QByteArray(1, code) + char(binaryOutputs);
+    case 'Q':
+        return flag(jumperJ1);
+    case 'R':
+        return flag(jumperJ2);
+    case 'S':
+        return flag(jumperJ3);
+    case 'T':
+        return flag(switchSW0);
+    case 'U':
+        return flag(switchSW1);
+    case '6':
+        return QByteArray(1, code) + (idkCode + QByteArray(3, '\0')).left(3);
+    case '9':
+        return flag(supplyBI);
+    case ':':
+        return flag(supplyAI);
+    case ';':
+        return flag(supplyIDK);
+    case '<':
+        return flag(lampIDK);
+    case '=':
+        return flag(lampRun);
+    case '>':
+        return flag(lampPI0);
+    case '?':
+        return flag(lampPI1);
+    case '@':
+        return flag(com0Dtr);
+    case 'A':
+        return flag(com0Rts);
+    case 'B':
+        return flag(com0Cts);
+    case 'C':
+        return flag(com1Dtr);
+    case 'D':
+        return flag(com1Rts);
+    case 'E':
+        return flag(com1Cts);
+    case 'F': case 'G':
+        return word(quint16(qBound(0, analogOutputs[code - 'F'] + analogReadbackOffset, 65535)));
+    case '7':
+        return QByteArray(1, code) + (clockTime + QByteArray(8, '0')).left(8);
+    case '8':
+        return QByteArray(1, code) + (clockDate + QByteArray(8, '0')).left(8);
+    case 'N':
+        return flag(calibrated);
+    case '/':
+        return QByteArray(1, code) + char(flowMeters);
+    case 'X': {
+        QByteArray r(1, 'X');
+        for (const SpiModule &m : modules)
+            r += char(m.type);
+        return r;
+    }
+    default:
+        return {};
+    }
+}
+
+QByteArray Vonta3Device::moduleData(int slot) const
+{
+    const SpiModule m = slot >= 0 && slot < int(modules.size()) ? modules[slot] : SpiModule();
+    QByteArray block(16, '\0');
+    switch (m.type) {
+    case 0x13:
+        block[0] = char(m.inputs & 0xFF);
+        block[1] = char(m.inputs >> 8);
+        break;
+    case 0x23:
+        block[0] = char(m.outputs >> 8);
+        block[1] = char(m.outputs & 0xFF);
+        break;
+    case 0x33:
+    case 0x43: {
+        const int channels = m.type == 0x33 ? 8 : 4;
+        for (int k = 0; k < channels; ++k) {
+            const quint8 marker = quint8(0x80 + 0x10 * k);
+            if (moduleMode == 0x03) {
+                block[2 * k] = char(marker);
+                block[2 * k + 1] = char(m.offset[k]);
+            } else if (moduleMode == 0x01) {
+                block[2 * k] = char(marker | ((m.scale[k] >> 8) & 0x0F));
+                block[2 * k + 1] = char(m.scale[k] & 0xFF);
+            } else {
+                block[2 * k] = char((m.current[k] >> 8) & 0x0F);
+                block[2 * k + 1] = char(m.current[k] & 0xFF);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QByteArray(1, 'Z') + char(slot) + char(m.type) + block + QByteArray(16, '\0');
+}
+
+QByteArray Vonta3Device::moduleWrite(const QByteArray &c)
+{
+    const int slot = at(c, 1);
+    const QByteArray block = c.mid(2, 16);
+    if (slot >= int(modules.size()) || block != c.mid(18, 16))
+        return QByteArray("n\x27", 2); // the two copies of the block differ
+    SpiModule &m = modules[slot];
+    switch (m.type) {
+    case 0x23:
+        m.outputs = quint16(at(block, 0) << 8 | at(block, 1));
+        break;
+    case 0x33:
+    case 0x43: {
+        const int channels = m.type == 0x33 ? 8 : 4;
+        for (int k = 0; k < channels; ++k) {
+            const quint8 first = at(block, 2 * k), second = at(block, 2 * k + 1);
+            if (first & 0x80) {
+                if ((first & 0x70) != 0x10 * k)
+                    continue; // not this channel's entry
+                if ((first & 0x0F) == 0)
+                    m.offset[k] = second;
+                else
+                    m.scale[k] = (first & 0x0F) << 8 | second;
+            } else if (m.type == 0x43) {
+                m.current[k] = (first & 0x0F) << 8 | second;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    ++m.writes;
+    return QByteArray("[1");
+}
+
+QByteArray Vonta3Device::action(const QByteArray &c)
+{
+    const char code = c[0];
+    // Of each pair of commands the first switches on, the second off.
+    struct Pair {
+        char on, off;
+        bool Vonta3Device::*state;
+    };
+    static const Pair pairs[] = {
+        {'0', '1', &Vonta3Device::lampRun},   {'$', '%', &Vonta3Device::com0Dtr},
+        {'&', '\'', &Vonta3Device::com0Rts}, {'(', ')', &Vonta3Device::com1Dtr},
+        {'*', '+', &Vonta3Device::com1Rts},   {'2', '3', &Vonta3Device::lampPI0},
+        {'4', '5', &Vonta3Device::lampPI1},   {0x1B, 0x1C, &Vonta3Device::supplyBI},
+        {0x1D, 0x1E, &Vonta3Device::supplyAI}, {0x1F, '!', &Vonta3Device::supplyIDK},
+        {'"', '#', &Vonta3Device::lampIDK},
+    };
+    for (const Pair &p : pairs) {
+        if (code == p.on || code == p.off) {
+            this->*p.state = code == p.on;
+            return QByteArray(1, code) + '1';
+        }
+    }
+    switch (code) {
+    case 0x12:
+        binaryOutputs = at(c, 1);
+        break;
+    case 0x19:
+    case 0x1A:
+        analogOutputs[code - 0x19] = quint16(at(c, 1) << 8 | at(c, 2));
+        break;
+    case ',':
+        clockTime = c.mid(1, 8);
+        break;
+    case '-':
+        clockDate = c.mid(1, 8);
+        break;
+    case 'L':
+        calibrated = true;
+        break;
+    case 'M':
+        calibrated = false;
+        break;
+    default:
+        return {};
+    }
+    return QByteArray(1, code) + '1';
+}
+
 QByteArray Vonta3Device::execute(const QByteArray &c)
 {
     commands_.append(c);
+    commandTimes_.append(clock_.elapsed());
     const char code = c[0];
     const int area = at(c, 1);
     switch (code) {
@@ -420,8 +633,23 @@ QByteArray Vonta3Device::execute(const QByteArray &c)
     }
     case ']':
         return QByteArray("]1");
+    case 'Y':
+        moduleMode = at(c, 1);
+        return QByteArray("Y");
+    case 'Z':
+        return records_.contains(code) ? records_[code] : moduleData(at(c, 1));
+    case '[':
+        return moduleWrite(c);
+    case 'S':
+        if (withholdJ3)
+            return {};
+        [[fallthrough]];
     default:
-        return records_.value(code);
+        if (records_.contains(code))
+            return records_.value(code);
+        if (QByteArray r = action(c); !r.isEmpty())
+            return r;
+        return query(code);
     }
 }
 

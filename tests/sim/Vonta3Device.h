@@ -21,9 +21,22 @@
 // area's memory when reading. Requests out of order or for an area that is
 // not open get their 'n' codes. Each area is a memory image from its lowest
 // written address (gaps filled with 0xFF).
+//
+// Hardware test and calibration: every single-byte query code is answered
+// from the state below ("seg" followed by the codes of the test window),
+// and the window's commands change it: the outputs (0x12 + mask), the
+// lamps and control lines, the supplies, the analog outputs (0x19, 0x1A +
+// 16 bits; read back with 'F', 'G'), the clock ("," + hh:mm:ss, "-" +
+// dd.mm.yy), the calibrated flag ('L' sets it, 'M' clears it, 'N' tells
+// it) and the SPI modules ('X' lists their types; "Z" + slot gives a
+// module's data, "[" + slot + 32 bytes writes to it, "Y" + mode switches
+// the analog modules between measuring, offsets and scales). The commit of
+// an area ('o' area 0x40) copies it to the device's EEPROM.
 #include "tests/sim/Device.h"
 
+#include <QElapsedTimer>
 #include <QMap>
+#include <array>
 #include <functional>
 
 namespace sim {
@@ -116,6 +129,44 @@ public:
     // this many baud (10 bits a byte); 0 answers at once.
     int pacedBaud = 0;
 
+    // --- hardware test -------------------------------------------------
+    quint16 binaryInputs = 0;                 // BI0 .. BI11
+    std::array<quint16, 6> analogInputs{};    // AI0 .. AI4, battery
+    quint8 binaryOutputs = 0;                 // BO0 .. BO7
+    bool jumperJ2 = false, jumperJ3 = true;
+    bool switchSW0 = false, switchSW1 = false;
+    QByteArray idkCode = QByteArray(3, '\0');
+    bool supplyBI = false, supplyAI = false, supplyIDK = false, lampIDK = false;
+    bool lampRun = false, lampPI0 = false, lampPI1 = false;
+    bool com0Dtr = false, com0Rts = false, com0Cts = false;
+    bool com1Dtr = false, com1Rts = false, com1Cts = false;
+    std::array<quint16, 2> analogOutputs{};   // as last set
+    int analogReadbackOffset = 0;             // 'F', 'G' answer the set value plus this
+    QByteArray clockTime = "12:00:00";        // hh:mm:ss
+    QByteArray clockDate = "01.01.26";        // dd.mm.yy
+    bool calibrated = false;                  // 'N'
+    quint8 flowMeters = 0;                    // '/'
+    bool withholdJ3 = false;                  // 'S' gets no record
+    // The EEPROM copy of each committed area; commits of these areas are
+    // refused with 'n' 36.
+    QMap<int, QByteArray> eeprom;
+    QList<int> refusedCommits;
+
+    // An SPI module in one of the slots 0 .. 14 (type 0: none).
+    struct SpiModule {
+        quint8 type = 0;                      // 0x13 VONBI, 0x23 VONBO, 0x33 VONAI, 0x43 VONAO
+        quint16 inputs = 0;                   // VONBI
+        quint16 outputs = 0;                  // VONBO
+        std::array<int, 8> offset{};          // analog modules: 0 .. 255
+        std::array<int, 8> scale{};           // 256 .. 4095
+        std::array<int, 8> current{};         // 12 bits: VONAI measured, VONAO produced
+        int writes = 0;                       // "[" commands taken
+    };
+    std::array<SpiModule, 15> modules{};
+    // The mode of the analog modules: 0x00 measuring, 0x01 scales, 0x03 offsets.
+    quint8 moduleMode = 0;
+    void SetModule(int slot, quint8 type);
+
     // Open state: the area and mode of the last open (-1: none).
     int OpenArea() const { return openArea_; }
     quint8 OpenMode() const { return openMode_; }
@@ -135,7 +186,13 @@ public:
 
     // The commands executed so far ("i", "V\0 ", "o\x0E\x01", ...).
     QList<QByteArray> Commands() const { return commands_; }
-    void ClearCommands() { commands_.clear(); }
+    // When each command arrived, in ms since the device was made.
+    QList<qint64> CommandTimes() const { return commandTimes_; }
+    void ClearCommands()
+    {
+        commands_.clear();
+        commandTimes_.clear();
+    }
     int CommandCount(const QByteArray &command) const { return int(commands_.count(command)); }
 
 protected:
@@ -151,6 +208,11 @@ private:
     QByteArray writeChunk(const QByteArray &command);
     QByteArray readLine(const QByteArray &command);
     QByteArray check(const QByteArray &command);
+    // The record of a single-byte query code (none for another byte).
+    QByteArray query(char code) const;
+    QByteArray moduleData(int slot) const;
+    QByteArray moduleWrite(const QByteArray &command);
+    QByteArray action(const QByteArray &command);
     QByteArray lineRecord(int area, int line) const;
     void store(int area, quint32 address, const QByteArray &data);
     void closeArea();
@@ -169,6 +231,8 @@ private:
     std::function<QByteArray(const QByteArray &)> datagram_;
     std::function<DatagramAnswer(const Request &)> datagramAnswer_;
     QList<QByteArray> commands_;
+    QList<qint64> commandTimes_;
+    QElapsedTimer clock_;
 };
 
 } // namespace sim

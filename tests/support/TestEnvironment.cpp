@@ -19,6 +19,10 @@ struct TestEnvironment {
         setenv("KAVOR_TEST_ROOT", KAVOR_TEST_ROOT_DIR, 0);
         setenv("KAVOR_SOURCE_DIR", KAVOR_SOURCE_ROOT_DIR, 0);
         setenv("KAVOR_BIN_DIR", KAVOR_BIN_ROOT_DIR, 0);
+        // Leak checks stay on, also in the programs a test starts, with the
+        // one leak of a system library suppressed.
+        setenv("LSAN_OPTIONS",
+               "suppressions=" KAVOR_SOURCE_ROOT_DIR "/tests/support/lsan-suppressions.txt:print_suppressions=0", 0);
     }
 };
 

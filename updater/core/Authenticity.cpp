@@ -1,5 +1,8 @@
 #include "updater/core/Authenticity.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <QDir>
 #include <QFile>
 #include <openssl/evp.h>
@@ -26,9 +29,11 @@ QByteArray MakerPublicKey(const QString &programDir)
     QFile f(QDir(programDir).filePath(QString::fromLatin1(kKeyFileName)));
     if (f.open(QIODevice::ReadOnly)) {
         const QByteArray text = f.read(256).trimmed();
-        const QByteArray key = QByteArray::fromHex(text);
-        if (text.size() == 2 * kPublicKeySize && key.size() == kPublicKeySize)
-            return key;
+        // fromHex skips what is no hex digit, so every character is checked.
+        const bool hex = text.size() == 2 * kPublicKeySize
+            && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(uchar(c)) != 0; });
+        if (hex)
+            return QByteArray::fromHex(text);
     }
     return CompiledInPublicKey();
 }

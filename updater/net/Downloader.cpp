@@ -15,6 +15,7 @@
 #include <QAuthenticator>
 #include <QSaveFile>
 #include <QTimer>
+#include <vector>
 
 namespace {
 constexpr qint64 kSignatureMax = 4096;
@@ -97,27 +98,39 @@ bool TDownloader::fetch(const QString &address, QIODevice *sink, QByteArray *kee
     QEventLoop loop;
     QTimer overall;
     overall.setSingleShot(true);
+    // The handlers below work on this call's variables; a reply can still
+    // signal after the call has returned (late data of an aborted transfer
+    // reaching the next event loop), so they are cut off before the
+    // variables go. Declared after them, this goes first.
+    struct TCutOff {
+        std::vector<QMetaObject::Connection> handlers;
+        ~TCutOff()
+        {
+            for (const QMetaObject::Connection &c : handlers)
+                QObject::disconnect(c);
+        }
+    } cutOff;
     connect(&overall, &QTimer::timeout, reply, [&] {
         failure = QStringLiteral("the download took longer than allowed");
         reply->abort();
     });
-    connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &to) {
+    cutOff.handlers.push_back(connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl &to) {
         if (IsWebAddress(to.toString()) && !lessSafe(reply->url(), to))
             emit reply->redirectAllowed();
         else {
             failure = QStringLiteral("redirect to %1 refused").arg(to.toString());
             reply->abort();
         }
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [&, reply] {
+    }));
+    cutOff.handlers.push_back(connect(reply, &QNetworkReply::metaDataChanged, reply, [&, reply] {
         const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
         expected = len.isValid() ? len.toLongLong() : -1;
         if (maxBytes >= 0 && expected > maxBytes) {
             failure = QStringLiteral("%1 is larger than allowed").arg(address);
             reply->abort();
         }
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
+    }));
+    cutOff.handlers.push_back(connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status >= 300 && status < 400)
             return; // the body of a redirect
@@ -146,7 +159,7 @@ bool TDownloader::fetch(const QString &address, QIODevice *sink, QByteArray *kee
         }
         if (progress)
             emit Work(received, expected);
-    });
+    }));
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     overall.start(int(std::min<qint64>(overallLimitMs_, std::numeric_limits<int>::max())));
     if (!reply->isFinished())

@@ -92,28 +92,43 @@ quint8 HexByteSum(const QString &hex)
 
 std::optional<quint16> DataCrc16(const QByteArray &bytes)
 {
-    if (bytes.size() < 4)
-        return std::nullopt;
-    quint32 reg = (quint32(at(bytes, 0)) << 24) | (quint32(at(bytes, 1)) << 16) | (quint32(at(bytes, 2)) << 8)
-        | quint32(at(bytes, 3));
-    qsizetype remaining = bytes.size() - 4;
-    qsizetype next = 4;
-    int bits = 0;
-    while (remaining > 0) {
-        while ((reg & 0x80000000u) == 0) {
-            reg <<= 1;
-            if (++bits == 8) {
-                bits = 0;
-                reg |= at(bytes, int(next));
-                ++next;
-                if (--remaining == 0)
-                    break;
-            }
+    // The register machine that defines the check leaves in its upper half the
+    // remainder of all bytes but the last two divided by x^16 + x^12 + x^5 + 1:
+    // the CRC-16 with polynomial 0x1021, start 0 and no reflection of all bytes
+    // but the last four, XORed with the big-endian word of the fourth-last and
+    // third-last bytes. That CRC runs here over tables, eight bytes a step:
+    // table k holds what a byte followed by k zero bytes adds.
+    struct TTables {
+        quint16 t[8][256];
+    };
+    static constexpr TTables tables = [] {
+        TTables r{};
+        for (int i = 0; i < 256; ++i) {
+            quint16 c = quint16(i << 8);
+            for (int bit = 0; bit < 8; ++bit)
+                c = quint16((c & 0x8000) ? (c << 1) ^ 0x1021 : c << 1);
+            r.t[0][i] = c;
         }
-        if ((reg & 0x80000000u) != 0 && remaining != 0)
-            reg ^= 0x88108000u;
-    }
-    return static_cast<quint16>(reg >> 16);
+        for (int k = 1; k < 8; ++k)
+            for (int i = 0; i < 256; ++i) {
+                const quint16 prev = r.t[k - 1][i];
+                r.t[k][i] = quint16((prev << 8) ^ r.t[0][prev >> 8]);
+            }
+        return r;
+    }();
+    const qsizetype n = bytes.size();
+    if (n < 4)
+        return std::nullopt;
+    const auto *p = reinterpret_cast<const quint8 *>(bytes.constData());
+    const quint8 *const end = p + (n - 4);
+    const auto &t = tables.t;
+    quint32 crc = 0;
+    for (; end - p >= 8; p += 8)
+        crc = t[7][p[0] ^ (crc >> 8)] ^ t[6][p[1] ^ (crc & 0xFF)] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]]
+            ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    for (; p < end; ++p)
+        crc = ((crc << 8) & 0xFFFF) ^ t[0][(crc >> 8) ^ *p];
+    return static_cast<quint16>(crc ^ ((quint32(end[0]) << 8) | end[1]));
 }
 
 QByteArray FrameE(const QByteArray &payload)

@@ -1,5 +1,6 @@
 #include "manager/core/qox01service/Qox01CalRecord.h"
 
+#include "manager/core/calibration/CalibSteps.h"
 #include "platform/text/Cp1250.h"
 
 namespace {
@@ -61,7 +62,7 @@ QByteArray BuildQox01CalRecord(const TQox01CalTable &t)
 
 QString Qox01CalFileName(const QString &serialNumber)
 {
-    return QStringLiteral("Kalibrace_") + serialNumber + QStringLiteral(".RXC");
+    return QStringLiteral("Kalibrace_") + SerialForFileName(serialNumber) + QStringLiteral(".RXC");
 }
 
 QString Qox01CalDateText(int day, int month, int year)

@@ -39,7 +39,7 @@ TQox01CalTable ParseQox01CalRecord(const QByteArray &record);
 // The 30 bytes of a table (a longer serial number is cut to 5 characters).
 QByteArray BuildQox01CalRecord(const TQox01CalTable &table);
 
-// "Kalibrace_" + serial number + ".RXC".
+// "Kalibrace_" + serial number + ".RXC" ("/" and "\" left out of the number).
 QString Qox01CalFileName(const QString &serialNumber);
 // The date of calibration as the record writes it.
 QString Qox01CalDateText(int day, int month, int year);

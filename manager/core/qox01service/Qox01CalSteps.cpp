@@ -1,5 +1,6 @@
 #include "manager/core/qox01service/Qox01CalSteps.h"
 
+#include "manager/core/calibration/CalibSteps.h"
 #include "platform/locale/CzechFormats.h"
 
 #include <cfenv>
@@ -7,18 +8,7 @@
 
 quint8 Qox01StepInput(quint8 step, quint16 raw)
 {
-    if (raw > Qox01SourceThreshold) {
-        if (step == 0)
-            return 1;
-        if (step == 3)
-            return 2;
-    } else {
-        if (step == 2)
-            return 3;
-        if (step == 1)
-            return 0;
-    }
-    return step;
+    return CalibStepInput(step, raw, Qox01SourceThreshold);
 }
 
 void Qox01SetChannelRaw(TQox01CalTable &table, int channel, quint16 raw)
@@ -33,62 +23,27 @@ void Qox01SetChannelRaw(TQox01CalTable &table, int channel, quint16 raw)
 
 int Qox01CalRowImage(const TQox01CalEntry &e)
 {
-    if (e.step == 1 || e.step == 2)
-        return 2;
-    return e.calibrated ? 0 : 1;
+    return CalibRowImage(e);
 }
-
-namespace {
-
-QString idle(const TQox01CalEntry &e)
-{
-    return e.calibrated ? QStringLiteral("Kalibrováno.") : QStringLiteral("Nekalibrováno !");
-}
-
-} // namespace
 
 QString Qox01InputStateText(const TQox01CalEntry &e)
 {
-    switch (e.step) {
-    case 1:
-        return QStringLiteral("Detekováno napětí, postupujte dle instrukcí ...");
-    case 2:
-        return QStringLiteral("Kalibrace provedena, odpojte napěťový zdroj ...");
-    case 3:
-        return QStringLiteral("Kalibrace byla provedena.");
-    default:
-        return idle(e);
-    }
+    return CalibInputStateText(e.step, e.calibrated, true); // every input measures a voltage
 }
 
 QString Qox01BatteryStateText(const TQox01CalEntry &e)
 {
-    switch (e.step) {
-    case 1:
-        return QStringLiteral("Zahájení kalibrace, postupujte dle instrukcí ...");
-    case 2:
-        return QStringLiteral("Čeká se na stisk tlačítka OK ...");
-    case 3:
-        return QStringLiteral("Kalibrace byla provedena.");
-    default:
-        return idle(e);
-    }
+    return CalibEditStateText(e.step, e.calibrated);
 }
 
 int Qox01FirstInputInProgress(const TQox01CalTable &t)
 {
-    for (int i = 0; i < Qox01CalBattery; ++i)
-        if (Qox01CalRowImage(t.entries[i]) == 2)
-            return i;
-    return -1;
+    return CalibFirstInProgress(t.entries, 0, Qox01CalBattery - 1);
 }
 
 int Qox01LastInputInProgress(const TQox01CalTable &t)
 {
-    for (int i = Qox01CalBattery - 1; i >= 0; --i)
-        if (Qox01CalRowImage(t.entries[i]) == 2)
-            return i;
-    return -1;
+    return CalibLastInProgress(t.entries, 0, Qox01CalBattery - 1);
 }
 
 QString Qox01CalibrateButtonText(const TQox01CalTable &t)
@@ -99,14 +54,7 @@ QString Qox01CalibrateButtonText(const TQox01CalTable &t)
 
 bool Qox01CalibrateInput(TQox01CalTable &t)
 {
-    const int i = Qox01FirstInputInProgress(t);
-    if (i < 0)
-        return false;
-    TQox01CalEntry &e = t.entries[i];
-    e.calibrated = true;
-    e.constant = e.live;
-    e.step = 2;
-    return true;
+    return CalibCalibrateFirst(t.entries, 0, Qox01CalBattery - 1);
 }
 
 TQox01BatteryResult Qox01BatteryConstant(const QString &volts, quint16 live)
@@ -135,25 +83,9 @@ QString Qox01BatteryVoltsText(quint16 constant)
 
 TQox01ManualResult Qox01ManualConstant(const QString &text)
 {
+    if (const std::optional<quint16> constant = ParseManualConstant(text))
+        return {constant, {}};
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        return {std::nullopt, text + QStringLiteral(" není číslo !")};
-    if (value < 0 || value > 65535)
-        return {std::nullopt, text + QStringLiteral(" není v rozsahu 0 až 65535 !")};
-    return {quint16(value), {}};
-}
-
-QString Qox01SerialAtOpening(const QString &recordSerial)
-{
-    return recordSerial.size() < 2 ? QString() : recordSerial;
-}
-
-bool Qox01NeedsSerialQuestion(const QString &serial)
-{
-    if (serial.isEmpty())
-        return true;
-    bool ok = false;
-    const qlonglong value = serial.trimmed().toLongLong(&ok);
-    return ok && value == 0;
+    text.trimmed().toInt(&ok);
+    return {std::nullopt, text + (ok ? QStringLiteral(" není v rozsahu 0 až 65535 !") : QStringLiteral(" není číslo !"))};
 }

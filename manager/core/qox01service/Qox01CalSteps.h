@@ -4,6 +4,7 @@
 // idle, 1 a source is connected, 2 calibrated while the source is still
 // connected, 3 calibrated and the source removed. The battery is in step 3
 // while its voltage is asked for.
+#include "manager/core/calibration/CalibSteps.h"
 #include "manager/core/qox01service/Qox01CalRecord.h"
 
 #include <QString>
@@ -54,10 +55,3 @@ struct TQox01ManualResult {
     QString error;
 };
 TQox01ManualResult Qox01ManualConstant(const QString &text);
-
-// The serial number taken from the record at opening: cleared when shorter
-// than 2 characters.
-QString Qox01SerialAtOpening(const QString &recordSerial);
-// The opening asks for a serial number when it is empty or reads as the
-// integer 0 ("00000"); a text that is no number is a serial number.
-bool Qox01NeedsSerialQuestion(const QString &serial);

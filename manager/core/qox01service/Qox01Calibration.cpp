@@ -70,8 +70,8 @@ bool TQox01Calibration::Open()
     send(Qox01CalibOpenCommand());
     if (!loaded_)
         return false;
-    table_.serialNumber = Qox01SerialAtOpening(table_.serialNumber);
-    if (Qox01NeedsSerialQuestion(table_.serialNumber)) {
+    table_.serialNumber = SerialShownAtOpening(table_.serialNumber);
+    if (NeedsSerialQuestion(table_.serialNumber)) {
         QString answer;
         CzInputQueryDefault(SerialCaption, SerialPrompt, QString(), answer);
         table_.serialNumber = answer.left(Qox01CalSerialLength);

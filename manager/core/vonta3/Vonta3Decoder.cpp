@@ -289,6 +289,10 @@ void TVonta3ReplyDecoder::HandleRecord(const TVonta3Record &rec)
     IVonta3TestDisplay *test = Targets.test;
     IVonta3CalibDisplay *calib = Targets.calib;
     IVonta3ModuleCalibDisplay *modules = Targets.moduleCalib;
+    // The clock, the module list and a module's data cut short would show
+    // the zeros of their padding as values: the windows see none of them.
+    if (rec.cut && (rec.code == '7' || rec.code == '8' || rec.code == 'X' || rec.code == 'Z'))
+        return;
     switch (rec.code) {
     case 0x11:
         if (test)

@@ -3,10 +3,10 @@
 #include "manager/core/tasks/PumpWait.h"
 #include "manager/core/log/Log.h"
 #include "manager/core/vonta3/Vonta3Area.h"
+#include "manager/core/vonta3/Vonta3IdnRecord.h"
 #include "outside/common/ZamborCommon.h"
 #include "platform/ini/IniFile.h"
 #include "platform/paths/Paths.h"
-#include "platform/text/Cp1250.h"
 #include "shared/dialogs/Msgdlg.h"
 
 #include <QDir>
@@ -289,13 +289,8 @@ bool TVonta3::WriteArea(const QString &fileName, const QString &sourceText, int 
         // Keep the identification text the file will give the device, so
         // that it is not taken for another device at its next identification.
         QByteArray bytes;
-        if (TryGetDataFromS19File(fileName, bytes) && bytes.size() > 40) {
-            QByteArray text = bytes.mid(40);
-            const qsizetype lf = text.indexOf('\n');
-            if (lf >= 0)
-                text.truncate(lf);
-            idn_.IdentificationText = platform::cp1250::decode(text);
-        }
+        if (TryGetDataFromS19File(fileName, bytes) && bytes.size() > Vonta3IdnSerialOffset)
+            idn_.IdentificationText = Vonta3SerialFromIdnRecord(bytes);
     }
     if (!writer_)
         return false;

@@ -6,7 +6,7 @@
 #include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/startup/SplashScreen.h"
 #include "manager/ui/startup/WaitDialogForm.h"
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 #include "manager/ui/widgets/LogPaneEdit.h"
 #include "outside/editors/Vonta3Editors.h"
 #include "outside/editors/Zalbeck.h"

@@ -40,6 +40,9 @@ class TDlg_CommConfig;
 class TDlg_QOX01_CustomWriteRead;
 class TDlg_Vonta3_CustomWriteRead;
 class TDlg_WaitUntilTaskBusy_Progress;
+class TFrm_Vonta3_Calib;
+class TFrm_Vonta3_CalibModules;
+class TFrm_Vonta3_TST;
 class TFrm_QOX01_ActData;
 class TFrm_QOX01_Calib;
 class TFrm_QOX01_Status;
@@ -120,13 +123,23 @@ public:
     void SndOutTim_4VisualTimer();
     void UpdateDeviceStatus();
 
+    // ---- Vonta3 service windows (forms created at start, the entry gives them) ----
+    void SetVonta3ServiceForms(TFrm_Vonta3_TST *test, TFrm_Vonta3_Calib *calib, TFrm_Vonta3_CalibModules *modules);
+    TFrm_Vonta3_TST *Vonta3Test() const;
+    TFrm_Vonta3_Calib *Vonta3Calib() const;
+    TFrm_Vonta3_CalibModules *Vonta3CalibModules() const;
+    // "Testování HW": the hardware-test window of the connected device shown or hidden.
+    void Menu_Zobrazit_TestovaniHWExecute();
+    // The calibration windows, modal, with the hardware-test window hidden.
+    int ShowVonta3Calibration();
+    int ShowVonta3ModuleCalibration();
+
     // ---- QOX01 service windows and the custom area dialogs (forms created at start) ----
     void SetQox01ServiceForms(TFrm_QOX01_Status *status, TFrm_QOX01_TST *test, TFrm_QOX01_ActData *actData,
                               TFrm_QOX01_Calib *calib);
     void SetCustomAreaDialogs(TDlg_Vonta3_CustomWriteRead *vonta3, TDlg_QOX01_CustomWriteRead *qox01);
-    // "Stav zařízení", "Testování HW" and CustomWriteRead (Ctrl+Alt+W).
+    // "Stav zařízení" and CustomWriteRead (Ctrl+Alt+W).
     void Menu_Zobrazit_StavZarizeniExecute();
-    void Menu_Zobrazit_TestovaniHWExecute();
     void CustomWriteReadExecute();
     // What the QOX01 information view opens; the calibration only with
     // [General] "EnableCalib".
@@ -202,6 +215,12 @@ public:
     void CloseDeviceForms() override;
     void CloseLostDeviceWindows() override;
     void HideWindowsForFoundDevice(TDeviceType family) override;
+    bool Vonta3TestOrCalibOpen() const override;
+    QByteArray Vonta3TestQueryCodes() const override;
+    bool Vonta3ModuleCalibOpen() const override;
+    QByteArray Vonta3ModuleQueryCodes() const override;
+    void SetNoKernelPanelVisible(bool visible) override;
+    void SetRefreshSpiVisible(bool visible) override;
     bool Qox01TestOpen() const override;
     bool Qox01CalibOpen() const override;
     bool Qox01ActDataOpen() const override;
@@ -252,10 +271,14 @@ private:
     void SelectGroupNode();
     void SelectProjectNode(::TProject *project);
     void RecentItemClicked(QMenu *menu, const QString &file);
-    // The QOX01 part of the device commands and of closing the device windows.
+    // The parts of each family in the device commands and in closing the device windows.
+    void toggleVonta3Test();
+    void closeVonta3Calibration();
     void toggleQox01Window(QWidget *window, const QString &action);
     void showQox01Window(QWidget *window);
     void closeQox01Forms();
+    void closeCustomAreaDialogs();
+    void hideQox01WindowsForFound(TDeviceType family);
     bool enableCalib();
 
     ZamborSession &session_;
@@ -266,6 +289,9 @@ private:
     TDlg_WaitUntilTaskBusy_Progress *waitDialog_ = nullptr; // child of the window
     TDlg_CommConfig *commConfig_ = nullptr;
     TWiz_CreateNewProject *wizard_ = nullptr; // child of the window
+    QPointer<TFrm_Vonta3_TST> vonta3Test_;
+    QPointer<TFrm_Vonta3_Calib> vonta3Calib_;
+    QPointer<TFrm_Vonta3_CalibModules> vonta3Modules_;
     QPointer<TFrm_QOX01_Status> qoxStatus_;
     QPointer<TFrm_QOX01_TST> qoxTest_;
     QPointer<TFrm_QOX01_ActData> qoxActData_;

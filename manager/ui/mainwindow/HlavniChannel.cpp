@@ -7,7 +7,7 @@
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/ui/startup/WaitDialogForm.h"
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 
 #include <QApplication>
 #include <QCheckBox>

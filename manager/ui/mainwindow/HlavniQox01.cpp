@@ -94,14 +94,6 @@ void THlavni::Menu_Zobrazit_StavZarizeniExecute()
     devices.COM_PeriodQueryTimer();
 }
 
-void THlavni::Menu_Zobrazit_TestovaniHWExecute()
-{
-    TDevices &devices = session_.Devices();
-    if (devices.GetDeviceType() == TDeviceType::QOX01)
-        toggleQox01Window(qoxTest_, QStringLiteral("Menu_Zobrazit_TestovaniHW"));
-    devices.COM_PeriodQueryTimer();
-}
-
 void THlavni::toggleQox01Window(QWidget *window, const QString &action)
 {
     if (!window)
@@ -175,19 +167,14 @@ void THlavni::closeQox01Forms()
             w->hide();
 }
 
-void THlavni::CloseDeviceForms()
-{
-    closeQox01Forms();
-}
-
-void THlavni::CloseLostDeviceWindows()
+void THlavni::closeCustomAreaDialogs()
 {
     for (QDialog *d : {static_cast<QDialog *>(vonta3Custom_), static_cast<QDialog *>(qoxCustom_)})
         if (d && d->isVisible())
             d->reject();
 }
 
-void THlavni::HideWindowsForFoundDevice(TDeviceType family)
+void THlavni::hideQox01WindowsForFound(TDeviceType family)
 {
     if (family != TDeviceType::QOX01 && qoxTest_)
         qoxTest_->hide();

@@ -135,6 +135,26 @@ TEST(EasyGraphSeries, ListAddDeleteClear)
     (void)a;
 }
 
+// The list's receiver hears every series, also when it is set or replaced
+// after the series were added, and nothing once it is cleared.
+TEST(EasyGraphSeries, ListReceiverSetLaterReachesEverySeries)
+{
+    TSeries list;
+    TPoints *a = list.Add();
+    TPoints *b = list.Add();
+    std::vector<TPoints *> seen;
+    list.SetChangeEvent([&](TPoints *s, TPoints::TChange) { seen.push_back(s); });
+    a->AddPoint(1, 1);
+    b->SetName(QStringLiteral("b"));
+    TPoints *c = list.Add();
+    c->AddPoint(1, 1);
+    EXPECT_EQ(seen, (std::vector<TPoints *>{a, b, nullptr, c}));
+    list.SetChangeEvent({});
+    a->AddPoint(2, 2);
+    b->AddPoint(2, 2);
+    EXPECT_EQ(seen.size(), 4u);
+}
+
 // Growth is geometric: a million appends must not copy quadratically, which
 // shows as few reallocations.
 TEST(EasyGraphSeries, ManyAppendsReallocateRarely)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -386,6 +388,64 @@ TEST_F(IniFileTest, WritersOfSeveralProcessesLoseNothing)
     for (int p = 0; p < kProcesses; ++p)
         for (int k = 0; k < kKeys; ++k)
             EXPECT_EQ(ini.ReadInteger("P" + QString::number(p), "K" + QString::number(k), -1), p * 100 + k);
+}
+
+// Temporaries of the file that a killed writer left are removed by the next
+// writer of that file; one that a live writer holds, and every other file,
+// stays.
+TEST_F(IniFileTest, NextWriterRemovesStaleTemporariesOfItsFile)
+{
+    dir.writeFile("Zambor.INI", "[A]\r\nx=1\r\n");
+    const QStringList kept{".Zambor.INI.bak", ".Zambor.INI.aB3dE", "Zambor.INI.aB3dE9", ".Other.INI.aB3dE9",
+                           ".Zambor.INI.ab-de9", ".Zambor.INI.aB3dE9x"};
+    for (const QString &name : kept + QStringList{".Zambor.INI.aB3dE9", ".Zambor.INI.Zz0000"})
+        dir.writeFile(name, "old bytes");
+    ASSERT_TRUE(QDir(dir.programDir()).mkdir(".Zambor.INI.Dir123"));
+    // A writer that is still at work holds its temporary locked.
+    dir.writeFile(".Zambor.INI.Held01", "in progress");
+    const int held = ::open(QFile::encodeName(dir.programFile(".Zambor.INI.Held01")).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    TIniFile ini(path());
+    ASSERT_TRUE(ini.WriteString("A", "y", "2"));
+    ::close(held);
+    QStringList expected = kept + QStringList{".Zambor.INI.Dir123", ".Zambor.INI.Held01", "Zambor.INI"};
+    QStringList present = QDir(dir.programDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    expected.sort();
+    present.sort();
+    EXPECT_EQ(present, expected);
+    EXPECT_EQ(bytes(), QByteArray("[A]\r\nx=1\r\ny=2\r\n"));
+    EXPECT_EQ(bytes(".Zambor.INI.bak"), QByteArray("old bytes"));
+}
+
+// Writers killed at any moment of their write leave at most temporaries
+// that the next write removes, and the file itself is always whole.
+TEST_F(IniFileTest, WritersKilledMidWriteLeaveNoTemporaryBehind)
+{
+    dir.writeFile("Zambor.INI", "[A]\r\nn=0\r\n");
+    auto temporaries = [&] {
+        return QDir(dir.programDir()).entryList({".Zambor.INI.*"}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    for (int round = 0; round < 100; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TIniFile ini(path());
+            for (int n = 1;; ++n)
+                ini.WriteInteger("A", "n", n);
+        }
+        ::usleep(useconds_t(200 + (round * 397) % 3000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        TIniFile reader(path());
+        ASSERT_GE(reader.ReadInteger("A", "n", -1), 0) << "round " << round << ": " << bytes().toStdString();
+    }
+    TIniFile ini(path());
+    ASSERT_TRUE(ini.WriteString("A", "end", "1"));
+    EXPECT_EQ(temporaries(), QStringList());
+    EXPECT_EQ(ini.ReadString("A", "end"), "1");
 }
 
 } // namespace

@@ -282,6 +282,41 @@ TEST_F(HookTest, MapFacts)
     EXPECT_FALSE(withMap.DetailsShown());
 }
 
+// The map file is read when the first exception needs it, not when the
+// library starts: a map put in place after the start still gives the facts,
+// and a broken one behaves like none.
+TEST_F(HookTest, MapFileReadWhenAnExceptionNeedsIt)
+{
+    std::exception_ptr e;
+    try {
+        TTickSource().Tick();
+    } catch (...) {
+        e = std::current_exception();
+    }
+    const QString programMap = QCoreApplication::applicationFilePath() + QStringLiteral(".map");
+    const QString later = dir.programFile(QStringLiteral("later.map"));
+    TJUXDebug lazy;
+    lazy.SetMapFilePath(later);
+    ASSERT_TRUE(QFile::copy(programMap, later)) << "the build writes the map beside the test program";
+    TJUXExceptionInfos infos;
+    lazy.GetExceptionInfos(nullptr, e, infos);
+    EXPECT_TRUE(infos.mapLoaded);
+    EXPECT_EQ(infos.classPart, QStringLiteral("TTickSource"));
+    EXPECT_EQ(infos.methodPart, QStringLiteral("Tick"));
+
+    const QString broken = dir.programFile(QStringLiteral("broken.map"));
+    TJUXDebug bad;
+    bad.SetMapFilePath(broken);
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no headings here\n");
+    f.close();
+    bad.GetExceptionInfos(nullptr, e, infos);
+    EXPECT_FALSE(infos.mapLoaded);
+    EXPECT_EQ(infos.unit, QStringLiteral("<Unknown>"));
+    EXPECT_FALSE(bad.GetMapFile().Loaded());
+}
+
 TEST_F(HookTest, PrintToPdf)
 {
     TJUXExceptionInfos infos;

@@ -2,12 +2,14 @@
 // one real lookup of a throw in this test program through its generated map.
 #include "shared/debug/Exceptions.h"
 #include "shared/debug/MapFile.h"
+#include "tests/shared/debug/MapLinearReference.h"
 #include "tests/shared/debug/MapProbe.h"
 
 #include <QFile>
 #include <cstdio>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <random>
 #include "tests/shared/debug/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -200,4 +202,106 @@ TEST(MapFile, RealLookupInThisProgram)
     EXPECT_EQ(map.Unit(), QStringLiteral("MapProbe"));
     EXPECT_EQ(map.Procedure(), QStringLiteral("TProbeThrower.Fire"));
     EXPECT_EQ(map.Line(), QString::number(throwLine));
+}
+
+namespace {
+
+// A map with everything a lookup can meet: unsorted and overlapping ranges,
+// ranges of other segments or without a unit, empty unit names, publics out
+// of order and of the data segment, unreadable offsets, units whose name is
+// part of another's, repeated headings, short, empty and broken entry lines.
+QStringList RandomMap(std::mt19937 &rng)
+{
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const QStringList names{QStringLiteral("Main"), QStringLiteral("MainForm"), QStringLiteral("Unit1"),
+                            QStringLiteral("Ma"), QString(), QStringLiteral("  ")};
+    QStringList l{QStringLiteral("Detailed map of segments"), QString()};
+    for (int i = pick(10); i > 0; --i) {
+        const quint32 start = quint32(pick(0x300)), length = quint32(pick(3) == 0 ? 0 : pick(0x180));
+        QString line = mapformat::SegmentLine(start, length, names[pick(int(names.size()))]);
+        switch (pick(8)) {
+        case 0: line.replace(1, 4, QStringLiteral("0002")); break;
+        case 1: line.remove(QStringLiteral(" ACBP=A9")); break;
+        case 2: line.replace(9, 1, QStringLiteral("Z")); break;
+        default: break;
+        }
+        l << line;
+    }
+    if (pick(2))
+        l << QString() << QString(mapformat::PublicsByNameHeading) << QString();
+    l << QString() << QString(mapformat::PublicsByValueHeading) << QString();
+    const QStringList procs{QStringLiteral("TMain.Run"), QStringLiteral("TForm.Paint"), QString(), QStringLiteral("Go")};
+    for (int i = pick(12); i > 0; --i) {
+        QString line = mapformat::PublicLine(quint32(pick(0x340)), procs[pick(int(procs.size()))]);
+        if (pick(8) == 0)
+            line.replace(1, 4, QStringLiteral("0002"));
+        if (pick(10) == 0)
+            line.replace(12, 1, QStringLiteral("x"));
+        l << line;
+    }
+    l << QString();
+    for (int h = 1 + pick(4); h > 0; --h) {
+        l << mapformat::LineNumbersTitle(names[pick(3)], QStringLiteral("u.pas")) << QString();
+        quint32 at = quint32(pick(0x40));
+        for (int row = pick(5); row > 0; --row) {
+            QString line;
+            const int entries = pick(6) == 0 ? pick(4) : 4;
+            for (int k = 0; k < entries; ++k) {
+                QString entry = mapformat::LineEntry(quint32(1 + pick(900)), at);
+                if (pick(25) == 0)
+                    entry.replace(3, 1, QStringLiteral("x"));
+                line += entry;
+                at += quint32(pick(0x30));
+            }
+            l << line;
+        }
+        if (pick(2))
+            l << QString();
+    }
+    return l;
+}
+
+void ExpectSameAsReadingInOrder(const QStringList &lines, const std::vector<qint64> &offsets, const char *what)
+{
+    maptest::TMapLinearReference reference;
+    ASSERT_TRUE(reference.Load(lines)) << what;
+    TJUXMapFile map;
+    map.LoadLines(lines, QStringLiteral("x.map"));
+    for (qint64 offset : offsets) {
+        map.LookupOffset(offset);
+        const maptest::TLinearResult want = reference.Lookup(offset);
+        ASSERT_EQ(map.Unit(), want.unit) << what << " at " << offset << "\n" << lines.join(u'\n').toStdString();
+        ASSERT_EQ(map.Procedure(), want.procedure) << what << " at " << offset << "\n" << lines.join(u'\n').toStdString();
+        ASSERT_EQ(map.ProcedureOffset(), want.procedureOffset) << what << " at " << offset;
+        ASSERT_EQ(map.Line(), want.line) << what << " at " << offset << "\n" << lines.join(u'\n').toStdString();
+    }
+}
+
+} // namespace
+
+// The index built at the load answers every lookup as reading the lines of
+// each section in order does, on odd maps and on the real map of this program.
+TEST(MapFile, IndexGivesWhatReadingTheLinesInOrderGives)
+{
+    std::vector<qint64> every;
+    for (qint64 o = -1; o <= 0x4C0; ++o)
+        every.push_back(o);
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round)
+        ExpectSameAsReadingInOrder(RandomMap(rng), every, "random map");
+    ExpectSameAsReadingInOrder(Lines(QString::fromLatin1(Fixture)), every, "fixture");
+
+    QFile f(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget() + QStringLiteral(".map"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList real = QString::fromUtf8(f.readAll()).split(u'\n');
+    std::vector<qint64> offsets;
+    for (const QString &l : real)
+        if (l.startsWith(QStringLiteral(" 0001:")) && l.size() > 14)
+            offsets.push_back(l.mid(6, 8).toLongLong(nullptr, 16));
+    // Spread over the program: publics and their neighbours.
+    std::vector<qint64> probes;
+    for (size_t i = 0; i < offsets.size() && probes.size() < 300; i += 1 + offsets.size() / 100)
+        for (qint64 d : {-1, 0, 1})
+            probes.push_back(offsets[i] + d);
+    ExpectSameAsReadingInOrder(real, probes, "this program's map");
 }

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
@@ -48,6 +49,12 @@ int main(int argc, char **argv)
                             QStringLiteral("path"));
     QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")},
                                QStringLiteral("Print every request frame received, in hex."));
+    QCommandLineOption modules(QStringList{QStringLiteral("m"), QStringLiteral("modules")},
+                               QStringLiteral("Vonta3: SPI modules, as slot:type pairs separated by commas\n"
+                                              "(types VONBI, VONBO, VONAI, VONAO), e.g. 1:VONBI,3:VONAI."),
+                               QStringLiteral("list"));
+    QCommandLineOption inputs(QStringList{QStringLiteral("i"), QStringLiteral("inputs")},
+                              QStringLiteral("Vonta3: some binary and analog inputs active, for the hardware test."));
     QCommandLineOption plcOption(QStringList{QStringLiteral("p"), QStringLiteral("plc")},
                                  QStringLiteral("Vonta3: a simulated PLC answers the PLC datagrams of the debugger "
                                                 "(Norvik), running one program step every 50 ms."));
@@ -58,6 +65,8 @@ int main(int argc, char **argv)
     parser.addOption(link);
     parser.addOption(plcOption);
     parser.addOption(verbose);
+    parser.addOption(modules);
+    parser.addOption(inputs);
     parser.addOption(duplicate);
     parser.process(app);
 
@@ -69,6 +78,35 @@ int main(int argc, char **argv)
         device = std::make_unique<sim::Qox01Device>();
     else {
         std::fprintf(stderr, "zambor-sim: unknown family \"%s\" (vonta3 or qox01)\n", qPrintable(which));
+        return 2;
+    }
+
+    if (auto *vonta = qobject_cast<sim::Vonta3Device *>(device.get())) {
+        const QMap<QString, quint8> types = {{QStringLiteral("VONBI"), 0x13}, {QStringLiteral("VONBO"), 0x23},
+                                             {QStringLiteral("VONAI"), 0x33}, {QStringLiteral("VONAO"), 0x43}};
+        for (const QString &entry : parser.value(modules).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int slot = entry.section(QLatin1Char(':'), 0, 0).toInt();
+            const QString type = entry.section(QLatin1Char(':'), 1).trimmed().toUpper();
+            if (!types.contains(type) || slot < 0 || slot > 14) {
+                std::fprintf(stderr, "zambor-sim: bad module \"%s\" (slot 0..14 : VONBI, VONBO, VONAI, VONAO)\n",
+                             qPrintable(entry));
+                return 2;
+            }
+            vonta->SetModule(slot, types.value(type));
+            for (int k = 0; k < 8; ++k)
+                vonta->modules[slot].current[k] = 205 + 400 * k; // about 1 mA upwards
+        }
+        if (parser.isSet(inputs)) {
+            vonta->binaryInputs = 0x0A5;
+            vonta->analogInputs = {13107, 39321, 65535, 0, 32768, 23593};
+            vonta->switchSW0 = true;
+            vonta->jumperJ3 = true;
+            vonta->idkCode = QByteArray("\x12\x34\x56", 3);
+            vonta->flowMeters = 0x05;
+            vonta->com0Cts = true;
+        }
+    } else if (parser.isSet(modules) || parser.isSet(inputs)) {
+        std::fprintf(stderr, "zambor-sim: --modules and --inputs are for the vonta3 family\n");
         return 2;
     }
 

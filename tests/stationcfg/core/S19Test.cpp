@@ -2,6 +2,7 @@
 #include "stationcfg/core/S19.h"
 #include "tests/stationcfg/StelkoTestData.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -251,6 +252,55 @@ TEST(StelkoS19, MissingFileIsUnreadable)
     const S19Status st = ReadS19(QStringLiteral("/nonexistent/stelko.S19"), b.data(), 288);
     EXPECT_EQ(st.code, S19Status::Unreadable);
     EXPECT_FALSE(st.message().isEmpty());
+}
+
+// A file larger than any configuration file is refused by its size, before
+// its content is read (a 3 GB file would need 3 GB), and so is a device
+// whose size says nothing; the buffer keeps its bytes.
+TEST(StelkoS19, OversizedFileIsRefusedBeforeItIsRead)
+{
+    QTemporaryDir dir;
+    const QByteArray record = "S113000004000000000000000000000000000000E8\r\n";
+    auto fileOf = [&](const char *name, qint64 size) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(record);
+        // The rest a comment line of blanks, or a hole of the file system.
+        if (size < (qint64(1) << 24)) {
+            f.write(QByteArray(size - record.size() - 2, ' '));
+            f.write("\r\n");
+        } else {
+            EXPECT_TRUE(f.resize(size));
+        }
+        return path;
+    };
+    const struct {
+        const char *what;
+        QString file;
+        S19Status::Code code;
+        qint64 size;
+    } cases[] = {
+        {"at the limit", fileOf("limit.S19", kMaxS19FileSize), S19Status::Ok, 0},
+        {"one byte over", fileOf("over.S19", kMaxS19FileSize + 1), S19Status::TooLarge, kMaxS19FileSize + 1},
+        {"3 GB", fileOf("huge.S19", qint64(3) << 30), S19Status::TooLarge, qint64(3) << 30},
+        {"a device without end", QStringLiteral("/dev/zero"), S19Status::TooLarge, kMaxS19FileSize + 1},
+    };
+    for (const auto &c : cases) {
+        ConfigImage b{};
+        b[5] = 0x77;
+        const S19Status st = ReadS19(c.file, b.data(), 288);
+        EXPECT_EQ(st.code, c.code) << c.what;
+        if (c.code == S19Status::TooLarge) {
+            EXPECT_EQ(st.fileSize, c.size) << c.what;
+            EXPECT_EQ(st.message(), QStringLiteral("Soubor je pro konfiguraci příliš velký (%1 bajtů).").arg(c.size))
+                << c.what;
+            EXPECT_EQ(b[0], 0) << c.what;
+            EXPECT_EQ(b[5], 0x77) << c.what;
+        } else {
+            EXPECT_EQ(b[0], 4) << c.what;
+        }
+    }
 }
 
 TEST(StelkoS19, CallPeriodIsStoredHighByteFirst)

@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
+#include <QNetworkReply>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +188,39 @@ TEST_F(QvtDownload, ProgressAndCancelHalfway)
     EXPECT_EQ(began, 300);
     EXPECT_GE(last, 20);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A reply can still signal once its download has returned (late data of an
+// aborted transfer reaches the next event loop); the download's handlers
+// are gone by then, so nothing is reported and the next download works.
+TEST_F(QvtDownload, ReplySignallingAfterItsDownloadChangesNothing)
+{
+    HttpRoute r;
+    r.fault = HttpRoute::Drip;
+    r.dripMs = 2;
+    r.body = QByteArray(300, 'c');
+    server.setRoute("/slow.zip", r);
+    int reports = 0;
+    QObject::connect(&downloader, &TDownloader::WorkBegin, [&](qint64) { ++reports; });
+    QObject::connect(&downloader, &TDownloader::Work, [&](qint64 received, qint64) {
+        ++reports;
+        if (received >= 20)
+            downloader.Cancel();
+    });
+    const QString file = dir.programFile("slow.zip");
+    ASSERT_FALSE(downloader.DownloadToFile(url("/slow.zip"), file, TDownloadCheck::Digest(Sha256(r.body))).ok);
+    const QList<QNetworkReply *> stale = downloader.manager()->findChildren<QNetworkReply *>();
+    ASSERT_FALSE(stale.isEmpty()) << "the reply of the download waits for its deletion";
+    reports = 0;
+    for (QNetworkReply *reply : stale) {
+        emit reply->metaDataChanged();
+        emit reply->readyRead();
+    }
+    EXPECT_EQ(reports, 0);
+    publishSigned("/d.QVT", "after");
+    const TDownloadResult next = downloader.DownloadToFile(url("/d.QVT"), local(), TDownloadCheck::Signed(1 << 20));
+    ASSERT_TRUE(next.ok) << next.error.toStdString();
+    EXPECT_EQ(dir.readFile("Zambor2.QVT"), QByteArray("after"));
 }
 
 TEST_F(QvtDownload, OnlyWebAddresses)

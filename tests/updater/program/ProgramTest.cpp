@@ -29,7 +29,6 @@ TEST(QvtProgram, WindowTitleIsExactlyQvtsOwn)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment(); // with the folders of TempProgramDir
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     p.setProcessEnvironment(env);
     p.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
                    QStringLiteral(QVT_DRIVER), QStringLiteral(QVT_PROGRAM)});

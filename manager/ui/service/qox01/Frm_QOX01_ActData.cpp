@@ -59,5 +59,5 @@ void TFrm_QOX01_ActData::SetList(const QString &name, const QList<TQox01Row> &ro
 void TFrm_QOX01_ActData::SetLabel(const QString &name, const QString &text)
 {
     if (QLabel *l = labels_.value(name))
-        qox01ui::ShowText(l, text);
+        service::ShowText(l, text);
 }

@@ -45,7 +45,7 @@ QWidget *covered(QWidget *panel, QLabel *&cover, QWidget *parent)
 
 QPixmap statusPixmap(int image)
 {
-    return qox01ui::StatusIcon(image).pixmap(16, 16);
+    return service::StatusIcon(image).pixmap(16, 16);
 }
 
 } // namespace
@@ -153,11 +153,11 @@ QWidget *TFrm_QOX01_Calib::buildBattery()
     auto *ask = new QHBoxLayout;
     ask->addWidget(qox01ui::PlainLabel(
         QStringLiteral("Změřte napětí v měřícím bodě X405 a tuto hodnotu zapište kliknutím"), Batt_Panel));
-    Batt_Link = new qox01ui::TClickLabel(QStringLiteral("zde."), Batt_Panel);
+    Batt_Link = new service::TClickLabel(QStringLiteral("zde."), Batt_Panel);
     Batt_Link->setObjectName(QStringLiteral("Batt_Link"));
     Batt_Link->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     Batt_Link->setCursor(Qt::PointingHandCursor);
-    connect(Batt_Link, &qox01ui::TClickLabel::clicked, this, [this] {
+    connect(Batt_Link, &service::TClickLabel::clicked, this, [this] {
         calibration_->CalibrateBattery();
         Refresh();
     });
@@ -172,12 +172,12 @@ QWidget *TFrm_QOX01_Calib::buildBattery()
     Batt_Input_Val->setMinimumWidth(60);
     g->addWidget(Batt_Input_Val, 1, 1);
     g->addWidget(qox01ui::PlainLabel(QStringLiteral("V"), Batt_Panel), 1, 2);
-    Batt_Prevodnik = new qox01ui::TClickLabel(Batt_Panel);
+    Batt_Prevodnik = new service::TClickLabel(Batt_Panel);
     Batt_Prevodnik->setObjectName(QStringLiteral("Batt_Prevodnik"));
     Batt_Prevodnik->setTextFormat(Qt::PlainText);
     Batt_Prevodnik->setCursor(Qt::PointingHandCursor);
     Batt_Prevodnik->setToolTip(QStringLiteral("Ruční změna kalibrační hodnoty"));
-    connect(Batt_Prevodnik, &qox01ui::TClickLabel::clicked, this, [this] {
+    connect(Batt_Prevodnik, &service::TClickLabel::clicked, this, [this] {
         if (calibration_->AskManualConstant(Qox01CalBattery))
             Refresh();
     });
@@ -240,14 +240,10 @@ void TFrm_QOX01_Calib::Refresh()
     for (int i = 0; i < Qox01CalBattery; ++i) {
         QTreeWidgetItem *row = AI_List->topLevelItem(i);
         const TQox01CalEntry &e = t.entries[i];
-        const int image = loaded ? Qox01CalRowImage(e) : 1;
-        if (row->data(0, Qt::UserRole).toInt() != image + 1) {
-            row->setData(0, Qt::UserRole, image + 1);
-            row->setIcon(0, qox01ui::StatusIcon(image));
-        }
-        qox01ui::ShowText(row, 1, QString::number(e.live));
-        qox01ui::ShowText(row, 2, loaded ? QString::number(e.constant) : QString());
-        qox01ui::ShowText(row, 3, loaded ? Qox01InputStateText(e) : Qox01CalNotLoadedText);
+        service::ShowImage(row, loaded ? Qox01CalRowImage(e) : 1);
+        service::ShowText(row, 1, QString::number(e.live));
+        service::ShowText(row, 2, loaded ? QString::number(e.constant) : QString());
+        service::ShowText(row, 3, loaded ? Qox01InputStateText(e) : Qox01CalNotLoadedText);
     }
     const QString caption = Qox01CalibrateButtonText(t);
     if (!caption.isEmpty() && AI_Butt_Kalibrovat->text() != caption)
@@ -256,18 +252,18 @@ void TFrm_QOX01_Calib::Refresh()
         AI_Butt_Kalibrovat->setVisible(!caption.isEmpty());
 
     const TQox01CalEntry &b = t.entries[Qox01CalBattery];
-    qox01ui::ShowText(Batt_Status, loaded ? Qox01BatteryStateText(b) : Qox01CalNotLoadedText);
+    service::ShowText(Batt_Status, loaded ? Qox01BatteryStateText(b) : Qox01CalNotLoadedText);
     int image = 2;
     if (b.step != 1 && b.step != 2) {
         image = loaded && b.calibrated ? 0 : 1;
-        qox01ui::ShowText(Batt_Input_Val, loaded ? Qox01BatteryVoltsText(b.constant) : QString());
+        service::ShowText(Batt_Input_Val, loaded ? Qox01BatteryVoltsText(b.constant) : QString());
     }
     if (Batt_Image->property("image").toInt() != image + 1) {
         Batt_Image->setProperty("image", image + 1);
         Batt_Image->setPixmap(statusPixmap(image));
     }
-    qox01ui::ShowText(Batt_Prevodnik, loaded ? QString::number(b.constant) : QString());
-    qox01ui::ShowText(CalibDate, t.date);
+    service::ShowText(Batt_Prevodnik, loaded ? QString::number(b.constant) : QString());
+    service::ShowText(CalibDate, t.date);
 }
 
 void TFrm_QOX01_Calib::showPanels(bool calibrated)
@@ -282,7 +278,7 @@ void TFrm_QOX01_Calib::calibStatChanged(bool checked)
 {
     // A state that a report sets switches the panels and sends nothing.
     showPanels(checked);
-    if (qox01ui::Tag(CB_CalibStat) != 1)
+    if (service::Tag(CB_CalibStat) != 1)
         calibration_->UserSetCalibStat(checked);
 }
 
@@ -298,7 +294,7 @@ bool TFrm_QOX01_Calib::CalibStatHeld() const
 
 void TFrm_QOX01_Calib::SetCalibStat(bool on)
 {
-    qox01ui::SetCheckedByReply(CB_CalibStat, on);
+    service::SetCheckedByReply(CB_CalibStat, on);
 }
 
 void TFrm_QOX01_Calib::keyPressEvent(QKeyEvent *event)

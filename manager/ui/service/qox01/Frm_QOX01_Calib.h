@@ -17,7 +17,7 @@ class QTreeWidget;
 class TDevices;
 class TQox01Calibration;
 
-namespace qox01ui {
+namespace service {
 class TClickLabel;
 }
 
@@ -50,9 +50,9 @@ public:
     QTreeWidget *AI_List = nullptr;
     QPushButton *AI_Butt_Kalibrovat = nullptr;
     QGroupBox *Batt_Panel = nullptr;
-    qox01ui::TClickLabel *Batt_Link = nullptr;
+    service::TClickLabel *Batt_Link = nullptr;
     QLabel *Batt_Input_Val = nullptr;
-    qox01ui::TClickLabel *Batt_Prevodnik = nullptr;
+    service::TClickLabel *Batt_Prevodnik = nullptr;
     QLabel *Batt_Status = nullptr;
     QLabel *Batt_Image = nullptr;
     QLabel *AI_Cover = nullptr;

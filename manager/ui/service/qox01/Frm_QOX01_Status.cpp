@@ -1,7 +1,7 @@
 #include "manager/ui/service/qox01/Frm_QOX01_Status.h"
 
 #include "manager/ui/service/qox01/Qox01Controls.h"
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -160,5 +160,5 @@ void TFrm_QOX01_Status::ShowGsmStatus(const TQox01GsmStatus &s)
     };
     for (const auto &[name, text] : texts)
         if (QLabel *l = labels_.value(QString::fromLatin1(name)))
-            qox01ui::ShowText(l, text);
+            service::ShowText(l, text);
 }

@@ -5,7 +5,7 @@
 #include "manager/core/qox01service/Qox01Commands.h"
 #include "manager/ui/service/qox01/Qox01Controls.h"
 #include "manager/ui/service/qox01/Qox01FrontPanel.h"
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 #include "shared/dialogs/Msgdlg.h"
 
 #include <QDateTime>
@@ -266,7 +266,7 @@ void TFrm_QOX01_TST::SetLastOutputByte(quint8 value)
 void TFrm_QOX01_TST::SetLabel(const QString &name, const QString &text)
 {
     if (QLabel *l = labels_.value(name))
-        qox01ui::ShowText(l, text);
+        service::ShowText(l, text);
 }
 
 void TFrm_QOX01_TST::ShowDeviceClock(const QByteArray &sevenBytes)
@@ -275,12 +275,12 @@ void TFrm_QOX01_TST::ShowDeviceClock(const QByteArray &sevenBytes)
     const std::optional<TQox01Clock> c = DecodeQox01Clock(sevenBytes);
     if (!c)
         return;
-    qox01ui::ShowValue(Time_Sec, c->second);
-    qox01ui::ShowValue(Time_Min, c->minute);
-    qox01ui::ShowValue(Time_Hour, c->hour);
-    qox01ui::ShowValue(Date_Day, c->day);
-    qox01ui::ShowValue(Date_Month, c->month);
-    qox01ui::ShowValue(Date_Year, c->year);
+    service::ShowValue(Time_Sec, c->second);
+    service::ShowValue(Time_Min, c->minute);
+    service::ShowValue(Time_Hour, c->hour);
+    service::ShowValue(Date_Day, c->day);
+    service::ShowValue(Date_Month, c->month);
+    service::ShowValue(Date_Year, c->year);
 }
 
 void TFrm_QOX01_TST::SetCounterLists(const QList<TQox01Row> &ci02, const QList<TQox01Row> &ci35)

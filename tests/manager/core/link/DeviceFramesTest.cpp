@@ -204,6 +204,56 @@ TEST(DeviceFrames, DataCrc16EqualsXmodemOfAllButTheLastFour)
     }
 }
 
+// The area check as the register machine that defines it, bit by bit.
+quint16 DataCrc16RegisterMachine(const QByteArray &b)
+{
+    quint32 reg = quint32(quint8(b[0])) << 24 | quint32(quint8(b[1])) << 16 | quint32(quint8(b[2])) << 8
+        | quint32(quint8(b[3]));
+    qsizetype left = b.size() - 4, next = 4;
+    int bits = 0;
+    while (left > 0) {
+        while ((reg & 0x80000000u) == 0) {
+            reg <<= 1;
+            if (++bits == 8) {
+                bits = 0;
+                reg |= quint8(b[next++]);
+                if (--left == 0)
+                    break;
+            }
+        }
+        if ((reg & 0x80000000u) != 0 && left != 0)
+            reg ^= 0x88108000u;
+    }
+    return quint16(reg >> 16);
+}
+
+// Every length from 4 on, so that each split between the eight-byte steps
+// and the bytes after them is met, with random bytes and with the patterns
+// that keep the register's top bit set or clear for long runs.
+TEST(DeviceFrames, DataCrc16EqualsTheRegisterMachineAtEveryLength)
+{
+    QRandomGenerator rng(20240613);
+    auto check = [](const QByteArray &data, const char *kind) {
+        ASSERT_EQ(DataCrc16(data), DataCrc16RegisterMachine(data)) << kind << ", " << data.size() << " bytes";
+    };
+    for (int n = 4; n <= 1100; ++n) {
+        for (int round = 0; round < 3; ++round) {
+            QByteArray data(n, Qt::Uninitialized);
+            for (auto &c : data)
+                c = char(rng.bounded(256));
+            check(data, "random");
+        }
+        check(QByteArray(n, '\0'), "zeros");
+        check(QByteArray(n, '\xFF'), "0xFF");
+    }
+    for (int n : {4096, 4097, 65535, 65536, 65543}) {
+        QByteArray data(n, Qt::Uninitialized);
+        for (auto &c : data)
+            c = char(rng.bounded(256));
+        check(data, "random");
+    }
+}
+
 TEST(DeviceFrames, CompletionAtEverySplitPoint)
 {
     const QByteArray frames[] = {

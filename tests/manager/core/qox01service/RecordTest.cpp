@@ -166,14 +166,15 @@ TEST(Qox01CalSteps, ManualConstantAndSerialNumber)
     EXPECT_EQ(Qox01ManualConstant("12,5").error, "12,5 není číslo !");
     EXPECT_FALSE(Qox01ManualConstant("x").constant);
 
-    EXPECT_EQ(Qox01SerialAtOpening("A"), "");
-    EXPECT_EQ(Qox01SerialAtOpening("AB"), "AB");
+    EXPECT_EQ(SerialShownAtOpening("A"), "");
+    EXPECT_EQ(SerialShownAtOpening("AB"), "AB");
     struct Case {
         const char *serial;
         bool asks;
     } cases[] = {{"", true}, {"00000", true}, {"0", true}, {"00012", false}, {"abc", false}, {"12", false}};
     for (const Case &c : cases)
-        EXPECT_EQ(Qox01NeedsSerialQuestion(QString::fromUtf8(c.serial)), c.asks) << c.serial;
+        EXPECT_EQ(NeedsSerialQuestion(QString::fromUtf8(c.serial)), c.asks) << c.serial;
+    EXPECT_EQ(Qox01CalFileName("1/2\\3"), "Kalibrace_123.RXC");
 }
 
 } // namespace

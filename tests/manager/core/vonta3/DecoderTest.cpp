@@ -233,8 +233,13 @@ TEST_F(Decoder, TruncatedPayloadsReadMissingBytesAsZero)
         QStringList calls;
     } rows[] = {
         {"analog input cut", B({0x14, 0x12}), {"AnalogInput(1,4608)", "InputRaw(1,4608)"}},
-        {"module list cut", QByteArray("X\x01", 2),
-         {"ModuleList(010000000000000000000000000000)", "ModuleList(010000000000000000000000000000)"}},
+        // Cut clocks, module lists and module data reach no window: their
+        // padding would show as values.
+        {"module list cut", QByteArray("X\x01", 2), {}},
+        {"device time cut", QByteArray("712:3"), {}},
+        {"module data cut", QByteArray("Z\x03\x33\x01", 4), {}},
+        {"module list whole", QByteArray("X") + QByteArray(15, '\x13'),
+         {"ModuleList(131313131313131313131313131313)", "ModuleList(131313131313131313131313131313)"}},
         {"code alone", QByteArray("H"), {"BinaryOutputs(0)"}},
         {"record then cut", QByteArray("Q1T", 3), {"Visible(J1,1)", "Visible(SW0,0)"}},
     };

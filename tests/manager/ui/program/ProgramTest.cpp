@@ -33,12 +33,9 @@ bool haveVirtualScreen()
     return !QStandardPaths::findExecutable("xvfb-run").isEmpty() && !QStandardPaths::findExecutable("xdotool").isEmpty();
 }
 
-QProcessEnvironment testEnvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0");
-    return env;
-}
+// The test's own environment: leak checks stay on in Zambor too, with the
+// suppressions the test environment names.
+QProcessEnvironment testEnvironment() { return QProcessEnvironment::systemEnvironment(); }
 
 // Zambor on a virtual screen through the driver, which closes it with "Konec"
 // when told so.

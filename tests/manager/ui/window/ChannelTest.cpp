@@ -2,7 +2,7 @@
 // pseudo-terminal, opened at the start as the settings ask, shown in the
 // status bar and the tree, closed and opened again by the command and the LED.
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 #include "tests/manager/ui/window/StartedWindow.h"
 #include "tests/sim/PtyPort.h"
 #include "tests/sim/Vonta3Device.h"

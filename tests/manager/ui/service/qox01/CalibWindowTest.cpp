@@ -31,13 +31,13 @@ QByteArray deviceRecord()
     return BuildQox01CalRecord(t);
 }
 
-class CalibWindow : public WindowsOnSim<sim::Qox01Device> {
+class Qox01CalibWindow : public WindowsOnSim<sim::Qox01Device> {
 protected:
     void BeforeStart() override { device.areas[1] = deviceRecord(); }
     QString Cell(int row, int column) const { return calib->AI_List->topLevelItem(row)->text(column); }
 };
 
-TEST_F(CalibWindow, OpeningReadsTheRecordShowsItAndAsksForTheAnalogValues)
+TEST_F(Qox01CalibWindow, OpeningReadsTheRecordShowsItAndAsksForTheAnalogValues)
 {
     ASSERT_TRUE(s->w->ShowQox01Calibration());
     EXPECT_TRUE(calib->isVisible());
@@ -74,7 +74,7 @@ TEST_F(CalibWindow, OpeningReadsTheRecordShowsItAndAsksForTheAnalogValues)
     EXPECT_FALSE(s->w->Qox01CalibOpen());
 }
 
-TEST_F(CalibWindow, TheUsersStateIsHeldForASecondAgainstTheReports)
+TEST_F(Qox01CalibWindow, TheUsersStateIsHeldForASecondAgainstTheReports)
 {
     device.reportCalibState = true; // every 0x25 is followed by 'R'
     ASSERT_TRUE(s->w->ShowQox01Calibration());
@@ -105,7 +105,7 @@ TEST_F(CalibWindow, TheUsersStateIsHeldForASecondAgainstTheReports)
     EXPECT_FALSE(Received(H("8052")));
 }
 
-TEST_F(CalibWindow, SaveWithTheFileDialogCancelledStillWritesTheDevice)
+TEST_F(Qox01CalibWindow, SaveWithTheFileDialogCancelledStillWritesTheDevice)
 {
     ASSERT_TRUE(s->w->ShowQox01Calibration());
     ASSERT_TRUE(Eventually([this] { return Received(H("805321FF")); }));
@@ -136,7 +136,7 @@ TEST_F(CalibWindow, SaveWithTheFileDialogCancelledStillWritesTheDevice)
     EXPECT_EQ(calib->SerialNumber->text(), "2718");
 }
 
-TEST_F(CalibWindow, AFailedReadShowsNothingLoadedAndRefusesToSave)
+TEST_F(Qox01CalibWindow, AFailedReadShowsNothingLoadedAndRefusesToSave)
 {
     device.corruptNextRead = true;
     ASSERT_TRUE(s->w->ShowQox01Calibration());
@@ -156,7 +156,7 @@ TEST_F(CalibWindow, AFailedReadShowsNothingLoadedAndRefusesToSave)
     EXPECT_EQ(calib->SerialNumber->text(), "31415");
 }
 
-TEST_F(CalibWindow, TheDeviceLostWhileOpeningClosesTheWindow)
+TEST_F(Qox01CalibWindow, TheDeviceLostWhileOpeningClosesTheWindow)
 {
     QObject::connect(&device, &sim::Device::RequestReceived, &device, [this](int i) {
         if (device.Received()[i].payload.contains(QByteArray("\x80p\x01", 3)))
@@ -170,16 +170,16 @@ TEST_F(CalibWindow, TheDeviceLostWhileOpeningClosesTheWindow)
     EXPECT_TRUE(s->w->isEnabled());
 }
 
-class CalibWindowOff : public CalibWindow {
+class Qox01CalibWindowOff : public Qox01CalibWindow {
 protected:
     void BeforeStart() override
     {
         enableCalib = false;
-        CalibWindow::BeforeStart();
+        Qox01CalibWindow::BeforeStart();
     }
 };
 
-TEST_F(CalibWindowOff, OpensOnlyWithEnableCalib)
+TEST_F(Qox01CalibWindowOff, OpensOnlyWithEnableCalib)
 {
     EXPECT_FALSE(s->w->ShowQox01Calibration());
     EXPECT_FALSE(calib->isVisible());

@@ -2,7 +2,7 @@
 // main window against the simulated QOX01: the commands that show them, the
 // periodic query's sub-requests, lamps that change only on the device's
 // report, the clock both ways with its pause, the low-power mode.
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 #include "tests/manager/ui/service/qox01/WindowsOnSim.h"
 
 #include <QAction>
@@ -17,7 +17,7 @@ namespace {
 
 using namespace kavor::test;
 
-class TestWindow : public WindowsOnSim<sim::Qox01Device> {
+class Qox01TestWindow : public WindowsOnSim<sim::Qox01Device> {
 protected:
     bool Lit(const char *name) const { return tst->Lamp(QString::fromLatin1(name))->IsOn(); }
     // The clock commands (main record 0x20) the device received.
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(TestWindow, TestingHwShowsTheWindowAndTheQueryAsksForItsItems)
+TEST_F(Qox01TestWindow, TestingHwShowsTheWindowAndTheQueryAsksForItsItems)
 {
     QAction *command = s->w->Action("Menu_Zobrazit_TestovaniHW");
     ASSERT_TRUE(command->isEnabled());
@@ -62,7 +62,7 @@ TEST_F(TestWindow, TestingHwShowsTheWindowAndTheQueryAsksForItsItems)
     EXPECT_FALSE(NextQuery(2).contains(H("8012")));
 }
 
-TEST_F(TestWindow, LampsChangeOnlyWhenTheDeviceReports)
+TEST_F(Qox01TestWindow, LampsChangeOnlyWhenTheDeviceReports)
 {
     device.outputs = 0x05;
     s->w->ShowQox01Test();
@@ -95,7 +95,7 @@ TEST_F(TestWindow, LampsChangeOnlyWhenTheDeviceReports)
     ASSERT_TRUE(Eventually([this] { return Lit("BIPwrStat") && device.biPower; }));
 }
 
-TEST_F(TestWindow, TheClockIsSetOnceASecondAfterTheLastChange)
+TEST_F(Qox01TestWindow, TheClockIsSetOnceASecondAfterTheLastChange)
 {
     s->w->ShowQox01Test();
     tst->activateWindow();
@@ -141,7 +141,7 @@ TEST_F(TestWindow, TheClockIsSetOnceASecondAfterTheLastChange)
     EXPECT_TRUE(ClockCommands().isEmpty());
 }
 
-TEST_F(TestWindow, SetTimeFromThePcAndLowPower)
+TEST_F(Qox01TestWindow, SetTimeFromThePcAndLowPower)
 {
     s->w->ShowQox01Test();
     script->answers = {CzMrYes};
@@ -165,7 +165,7 @@ TEST_F(TestWindow, SetTimeFromThePcAndLowPower)
     EXPECT_TRUE(s->w->isEnabled());
 }
 
-TEST_F(TestWindow, StatusWindowFollowsTheStatusRecordAndTheModem)
+TEST_F(Qox01TestWindow, StatusWindowFollowsTheStatusRecordAndTheModem)
 {
     QAction *command = s->w->Action("Menu_Zobrazit_StavZarizeni");
     ASSERT_TRUE(command->isEnabled());
@@ -191,7 +191,7 @@ TEST_F(TestWindow, StatusWindowFollowsTheStatusRecordAndTheModem)
     EXPECT_FALSE(command->isChecked());
 }
 
-TEST_F(TestWindow, ActualDataFillsItsLists)
+TEST_F(Qox01TestWindow, ActualDataFillsItsLists)
 {
     s->w->ShowQox01ActData();
     ASSERT_TRUE(actData->isVisible());
@@ -208,7 +208,7 @@ TEST_F(TestWindow, ActualDataFillsItsLists)
     EXPECT_EQ(actData->Label("LAB_MeasPeriod")->text(), "15 min");
 }
 
-TEST_F(TestWindow, AStoppedKernelClosesTheWindows)
+TEST_F(Qox01TestWindow, AStoppedKernelClosesTheWindows)
 {
     s->w->ShowQox01Test();
     s->w->ShowQox01Status();

@@ -1,5 +1,7 @@
 #pragma once
-// A small round indicator lamp.
+// A small round indicator lamp: lit in its colour or dark, with a click
+// signal and an integer tag free for the owner (a window that switches the
+// lamp between colours keeps the colour shown there).
 #include <QColor>
 #include <QWidget>
 
@@ -10,6 +12,8 @@ public:
     void SetOn(bool on);
     bool IsOn() const { return on_; }
     void SetColor(QColor color);
+    QColor Color() const { return color_; }
+    int Tag = -1;
     QSize sizeHint() const override { return {16, 16}; }
 
 signals:

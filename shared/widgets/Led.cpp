@@ -1,4 +1,4 @@
-#include "manager/ui/widgets/Led.h"
+#include "shared/widgets/Led.h"
 
 #include <QMouseEvent>
 #include <QPainter>
