@@ -17,6 +17,9 @@ set(KAVOR_WARNINGS -Wall -Wextra)
 if(KAVOR_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # Line tables are all the sanitizers' reports need; full debug information
+    # for every test program of the sanitized build fills a small disk.
+    add_compile_options(-g1)
 endif()
 
 # The fuzz build instruments every target, so that the fuzzer sees the

@@ -2,6 +2,7 @@
 
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
+#include "manager/ui/dialogs/db/CollectionsDlg.h"
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
@@ -43,8 +44,10 @@ TZamborForms::~TZamborForms()
         hlavni_->SetVonta3ServiceForms(nullptr, nullptr, nullptr);
         hlavni_->SetQox01ServiceForms(nullptr, nullptr, nullptr, nullptr);
         hlavni_->SetCustomAreaDialogs(nullptr, nullptr);
+        hlavni_->SetCollections(nullptr);
     }
     commConfig_.reset();
+    collections_.reset();
     vonta3Test_.reset();
     vonta3Calib_.reset();
     vonta3Modules_.reset();
@@ -78,6 +81,10 @@ void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
             created_ << step.name;
         } else if (step.name == QLatin1String("TDM_ZamborDB")) {
             session.OpenDatabase();
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TDlg_CollectionsDB") && hlavni_) {
+            collections_ = std::make_unique<TDlg_CollectionsDB>(session.Database(), hlavni_.get());
+            hlavni_->SetCollections(collections_.get());
             created_ << step.name;
         } else if (hlavni_ && CreateWindowForm(step.name, session, *hlavni_)) {
             created_ << step.name;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+class TDlg_CollectionsDB;
 class TDlg_CommConfig;
 class TFrm_Vonta3_Calib;
 class TFrm_Vonta3_CalibModules;
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<TFrm_QOX01_Calib> qoxCalib_;
     std::unique_ptr<TFrm_QOX01_Status> qoxStatus_;
     std::unique_ptr<TDlg_Vonta3_CustomWriteRead> vonta3Custom_;
+    std::unique_ptr<TDlg_CollectionsDB> collections_;
     QStringList created_;
 };
 

@@ -161,7 +161,7 @@ int checkedAnswer(const CzDialogRequest &req, const CzDialogAnswer &a)
 }
 
 int showMessage(const QString &text, const QString &title, int type, quint16 buttons, int helpContext, int x,
-                int y);
+                int y, quint16 defaultButton);
 
 } // namespace
 
@@ -203,6 +203,15 @@ std::vector<int> CzButtonBits(quint16 buttons)
         if (buttons & (1u << bit))
             bits.push_back(bit);
     return bits;
+}
+
+int CzDefaultIndex(quint16 buttons, quint16 defaultButton)
+{
+    const std::vector<int> bits = CzButtonBits(buttons);
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (defaultButton == (1u << bits[i]))
+            return int(i);
+    return 0;
 }
 
 int CzCancelIndex(quint16 buttons)
@@ -303,25 +312,29 @@ CzHelpHandler SetCzHelpHandler(CzHelpHandler h)
     return previous;
 }
 
-int CzMessageDlg(const QString &text, int type, quint16 buttons, int helpContext)
+int CzMessageDlg(const QString &text, int type, quint16 buttons, int helpContext, quint16 defaultButton)
 {
-    return CzMessageDlgPos(text, type, buttons, helpContext, -1, -1);
+    return CzMessageDlgPos(text, type, buttons, helpContext, -1, -1, defaultButton);
 }
 
-int CzMessageDlgPos(const QString &text, int type, quint16 buttons, int helpContext, int x, int y)
+int CzMessageDlgPos(const QString &text, int type, quint16 buttons, int helpContext, int x, int y,
+                    quint16 defaultButton)
 {
-    return showMessage(text, CzDlgTitle(type), type, buttons, helpContext, x, y);
+    return showMessage(text, CzDlgTitle(type), type, buttons, helpContext, x, y, defaultButton);
 }
 
 int CzMessageDlgTitled(const QString &text, const QString &title, int iconType, quint16 buttons)
 {
-    return showMessage(text, title, iconType, buttons, 0, -1, -1);
+    return showMessage(text, title, iconType, buttons, 0, -1, -1, 0);
 }
 
 namespace {
 
-int showMessage(const QString &text, const QString &title, int type, quint16 buttons, int helpContext, int x, int y)
+int showMessage(const QString &text, const QString &title, int type, quint16 buttons, int helpContext, int x, int y,
+                quint16 defaultButton)
 {
+    const std::vector<int> bits = CzButtonBits(buttons);
+    const int defaultIndex = CzDefaultIndex(buttons, defaultButton);
     if (responder()) {
         CzDialogRequest req;
         req.kind = CzDialogRequest::Message;
@@ -330,6 +343,7 @@ int showMessage(const QString &text, const QString &title, int type, quint16 but
         req.text = text;
         req.buttons = buttons;
         req.helpContext = helpContext;
+        req.defaultButton = bits.empty() ? quint16(0) : quint16(1u << bits[size_t(defaultIndex)]);
         return checkedAnswer(req, responder()(req));
     }
 
@@ -360,7 +374,6 @@ int showMessage(const QString &text, const QString &title, int type, quint16 but
     label->setObjectName(QStringLiteral("Message"));
     label->setGeometry(l.text);
 
-    const std::vector<int> bits = CzButtonBits(buttons);
     for (size_t i = 0; i < bits.size(); ++i) {
         QPushButton *b = makeButton(&dlg, CzButtonCaption(bits[i]), l.buttons[i]);
         const int bit = bits[i];
@@ -368,7 +381,7 @@ int showMessage(const QString &text, const QString &title, int type, quint16 but
             QObject::connect(b, &QPushButton::clicked, &dlg, [helpContext]() { showHelp(helpContext); });
         else
             QObject::connect(b, &QPushButton::clicked, &dlg, [&dlg, bit]() { dlg.done(CzButtonResult(bit)); });
-        if (i == 0)
+        if (int(i) == defaultIndex)
             b->setFocus();
     }
 

@@ -51,10 +51,13 @@ enum CzModalResult : int {
     CzMrAll = 8,
 };
 
-// The message box centred on the screen.
-int CzMessageDlg(const QString &text, int type, quint16 buttons, int helpContext = 0);
+// The message box centred on the screen. defaultButton is the button (one
+// CzDlgButton of the set) that has the focus and answers Enter; 0, or a
+// button the set lacks, gives the first button of the set.
+int CzMessageDlg(const QString &text, int type, quint16 buttons, int helpContext = 0, quint16 defaultButton = 0);
 // The message box with its top left corner at x, y; a negative x or y centres it.
-int CzMessageDlgPos(const QString &text, int type, quint16 buttons, int helpContext, int x, int y);
+int CzMessageDlgPos(const QString &text, int type, quint16 buttons, int helpContext, int x, int y,
+                    quint16 defaultButton = 0);
 
 // A box with a title of its own (plain system boxes such as "Error"); the
 // icon is that of iconType (4: none). Centred on the screen.
@@ -77,6 +80,9 @@ QString CzButtonCaption(int bit);
 int CzButtonResult(int bit);
 // The buttons of a set in display order, as bit numbers.
 std::vector<int> CzButtonBits(quint16 buttons);
+// The index (into CzButtonBits) of the button that has the focus when the box
+// opens: the default button when the set has it, else 0.
+int CzDefaultIndex(quint16 buttons, quint16 defaultButton);
 // The index (into CzButtonBits) of the button that Esc presses: "&Storno"
 // when present, else the first "&Ne", "Př&erušit" or "&OK"; -1 for none.
 int CzCancelIndex(quint16 buttons);
@@ -124,6 +130,7 @@ struct CzDialogRequest {
     QString title;         // message: the type's title; input: the caption
     QString text;          // message: the text; input: the prompt
     quint16 buttons = 0;   // message: the button set; input: OK and Storno
+    quint16 defaultButton = 0; // message: the button (CzDlgButton) that answers Enter
     int helpContext = 0;
     QString value;         // input: the value shown in the edit
 };

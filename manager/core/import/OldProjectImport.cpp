@@ -88,7 +88,7 @@ bool TOldProjectImport::Check(const TOldProject &old) const
         && CzMessageDlg(QStringLiteral("Projekt \"%1\" již existuje.\r\nPřejete si jej nahradit importovaným projektem "
                                        "?\r\nSoubor projektu a jeho databáze budou nahrazeny.")
                             .arg(old.ProjectFile),
-                        CzConfirmation, CzYesNo)
+                        CzConfirmation, CzYesNo, 0, CzBtnNo)
                != CzMrYes)
         return false;
     return true;

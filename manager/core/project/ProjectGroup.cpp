@@ -75,8 +75,21 @@ void TProjectGroup::logInfo(const QString &text) const
         log_->AddMessage(text, TLog::Info);
 }
 
+QString TProjectGroup::Readable(const QString &groupFile)
+{
+    const QString full = prjfiles::FullPath(groupFile);
+    const QFileInfo fi(full);
+    if (fi.exists() && !fi.isFile())
+        return QStringLiteral("\"%1\" není soubor skupiny projektů.").arg(full);
+    const TIniFile ini(full);
+    ini.ReadString(General, QStringLiteral("ProjectGroupName"));
+    return ini.lastError();
+}
+
 void TProjectGroup::load()
 {
+    if (const QString why = Readable(fileName_); !why.isEmpty())
+        throw EProjectError(QStringLiteral("Soubor skupiny projektů \"%1\" nelze otevřít: %2").arg(fileName_, why));
     name_ = ini_->ReadString(General, QStringLiteral("ProjectGroupName"), DefaultGroupName);
     list_->removeRows(0, list_->rowCount());
     groupItem_ = new QStandardItem(name_);
@@ -197,6 +210,17 @@ bool TProjectGroup::RemoveProject(int index)
     p.reset();
     writeProjectKeys();
     return true;
+}
+
+void TProjectGroup::RenameProject(int index, const QString &name)
+{
+    TProject *p = GetProject(index);
+    if (!p)
+        return;
+    p->SetName(name);
+    if (list_ && index < list_->rowCount())
+        if (QStandardItem *item = list_->item(index, 0))
+            item->setText(p->Name());
 }
 
 bool TProjectGroup::MoveProject(int from, int to)

@@ -22,7 +22,9 @@ class TLog;
 class TProjectGroup {
 public:
     // Loads the group. tree and list belong to the main window (none: the
-    // group keeps models of its own).
+    // group keeps models of its own). Raises EProjectError, before anything
+    // reaches the models, for a file that cannot be read as a group (see
+    // Readable); a missing file is a new, empty group.
     TProjectGroup(const QString &groupFile, TLog *log, QStandardItemModel *list, QStandardItemModel *tree,
                   const TProjectContext &context = {});
     ~TProjectGroup();
@@ -33,6 +35,9 @@ public:
     // Raises EProjectError for a file that cannot be opened as a project.
     TProject *AddProject(const QString &projectFile);
     bool RemoveProject(int index);
+    // The project's name and the caption of its list row. Raises
+    // EProjectError when the project file cannot be written.
+    void RenameProject(int index, const QString &name);
     // Moves project from to the place to: memory, tree and list first, then
     // the keys in one write. The current index becomes to.
     bool MoveProject(int from, int to);
@@ -67,6 +72,11 @@ public:
     bool SaveAs(const QString &newFileName);
     bool SaveProjectAs(const QString &oldProjectFile, const QString &newProjectFile);
     bool AllProjectsSaved() const { return true; }
+
+    // Empty when the file can be opened as a group (a missing file can: it
+    // starts a new group); else why not: it cannot be read, it is no file,
+    // or it is damaged.
+    static QString Readable(const QString &groupFile);
 
     // Entries of the group file kept without a project (stored form).
     const QStringList &DormantEntries() const { return dormant_; }

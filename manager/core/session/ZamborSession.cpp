@@ -123,8 +123,25 @@ QString ZamborSession::SetAsideGroupFile() const
     return folders_.temp + SetAsideGroupName;
 }
 
+void ZamborSession::FreeProjectGroup()
+{
+    if (!group_)
+        return;
+    emit ProjectGroupAboutToChange();
+    group_.reset();
+    emit ProjectGroupChanged();
+}
+
 bool ZamborSession::OpenProjectGroup(const QString &file)
 {
+    // Whether the file can be a group is known before the open group goes.
+    if (const QString why = TProjectGroup::Readable(file); !why.isEmpty()) {
+        logError(QStringLiteral("Skupinu projektů: \"") + file + QStringLiteral("\" nelze otevřít: ") + why);
+        return false;
+    }
+    const QString previous = group_ ? group_->FileName() : QString();
+    if (group_)
+        emit ProjectGroupAboutToChange();
     group_.reset();
     try {
         group_ = std::make_unique<TProjectGroup>(file, &log_, &list_, &tree_);
@@ -132,6 +149,14 @@ bool ZamborSession::OpenProjectGroup(const QString &file)
         group_.reset();
         logError(QStringLiteral("Skupinu projektů: \"") + file + QStringLiteral("\" nelze otevřít: ")
                  + QString::fromUtf8(e.what()));
+        // The group that was open comes back.
+        if (!previous.isEmpty()) {
+            try {
+                group_ = std::make_unique<TProjectGroup>(previous, &log_, &list_, &tree_);
+            } catch (const std::exception &) {
+                group_.reset();
+            }
+        }
         emit ProjectGroupChanged();
         return false;
     }
@@ -159,6 +184,8 @@ TProject *ZamborSession::OpenProject(const QString &file)
                  + QString::fromUtf8(e.what()));
         return nullptr;
     }
+    if (group_)
+        emit ProjectGroupAboutToChange();
     group_.reset();
     const QString temp = TempGroupFile();
     QFile::remove(temp);
@@ -203,6 +230,8 @@ void ZamborSession::Close()
         channel.SetChannel(channel.DeviceType(), channel.CommType(), false);
         devices_.COM_PeriodQuery.Tag = 1;
         devices_.COM_PeriodQuery.Stop();
+        if (group_)
+            emit ProjectGroupAboutToChange();
         group_.reset();
     } catch (...) {
         // Nothing stops the end of the program.

@@ -94,9 +94,10 @@ public:
     // ---- The project group --------------------------------------------------
     QString TempGroupFile() const;
     QString SetAsideGroupFile() const;
-    // Frees the open group and opens the file as the group ([General]
+    // Opens the file as the group in place of the open one ([General]
     // "LastProjectGroupFile" then names it). A file that cannot be read as a
-    // group leaves no group and gives false, with the error logged.
+    // group leaves the open group as it was and gives false, with the error
+    // logged; a missing file is a new, empty group.
     bool OpenProjectGroup(const QString &file);
     // The project alone in a fresh temporary group. A missing or unreadable
     // project file changes nothing and gives none, with the error logged.
@@ -105,7 +106,7 @@ public:
     // else the temporary group.
     QString LastProjectGroupFile();
     bool OpenLastProjectGroup() { return OpenProjectGroup(LastProjectGroupFile()); }
-    void FreeProjectGroup() { group_.reset(); }
+    void FreeProjectGroup();
 
     // ---- The end --------------------------------------------------------------
     // Tells a running debugger to close and closes the channel, each within a
@@ -114,6 +115,8 @@ public:
     bool Closed() const { return closed_; }
 
 signals:
+    // The open group is about to be freed (nothing may keep it after this).
+    void ProjectGroupAboutToChange();
     // The open group was replaced or freed.
     void ProjectGroupChanged();
 

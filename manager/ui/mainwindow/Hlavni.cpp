@@ -98,6 +98,7 @@ THlavni::THlavni(ZamborSession &session, const TStartContext &context, QWidget *
     buildToolBar();
     buildStatusBar();
     tree_ = std::make_unique<THlavniTree>(*this, session_);
+    buildGroupCommands();
     FormCreate();
 }
 
@@ -272,11 +273,16 @@ void THlavni::buildMenus()
     soubor->addSeparator();
     soubor->addAction(Action("Menu_Soubor_NovaSkupinaProjektu"));
     soubor->addAction(Action("Menu_Soubor_OtevritSkupinuProjektu"));
-    soubor->addAction(Action("Menu_Soubor_UlozitSkupinuProjektu"));
+    // The save command's entry is hidden; the command itself stays on the
+    // tool bar (a hidden action could not be enabled there).
+    QAction *save = Action("Menu_Soubor_UlozitSkupinuProjektu");
+    QAction *saveEntry = soubor->addAction(save->text());
+    saveEntry->setObjectName(QStringLiteral("Menu_Soubor_UlozitSkupinuProjektu_Entry"));
+    saveEntry->setVisible(false);
+    connect(saveEntry, &QAction::triggered, save, &QAction::trigger);
     soubor->addAction(Action("Menu_Soubor_UlozitSkupinuProjektuJako"));
     soubor->addSeparator();
     soubor->addAction(Action("Konec1"));
-    Action("Menu_Soubor_UlozitSkupinuProjektu")->setVisible(false);
 
     QMenu *zobrazit = bar->addMenu(QStringLiteral("&Zobrazit"));
     for (const char *n : {"Menu_Zobrazit_SeznamProjektu", "Menu_Zobrazit_LOG", "Menu_Zobrazit_StavZarizeni",

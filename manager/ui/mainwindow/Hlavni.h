@@ -13,6 +13,7 @@
 #include "manager/core/startup/StartupRules.h"
 #include "manager/ui/logic/ChannelStatus.h"
 #include "manager/ui/logic/Parameters.h"
+#include "manager/ui/logic/TreeCommands.h"
 
 #include <QElapsedTimer>
 #include <QKeySequence>
@@ -35,10 +36,13 @@ class QTextEdit;
 class QToolBar;
 class QToolButton;
 class QTreeView;
+class QModelIndex;
 class QWidget;
+class TDlg_CollectionsDB;
 class TDlg_CommConfig;
 class TDlg_QOX01_CustomWriteRead;
 class TDlg_Vonta3_CustomWriteRead;
+class TDlg_ImportOldProject;
 class TDlg_WaitUntilTaskBusy_Progress;
 class TFrm_Vonta3_Calib;
 class TFrm_Vonta3_CalibModules;
@@ -53,6 +57,7 @@ class TLog;
 class TRichEditLogPane;
 class TSingleInstance;
 class TProject;
+struct TNewProjectResult;
 struct TRegistryStep;
 class TSplashScreen;
 class TWiz_CreateNewProject;
@@ -113,6 +118,46 @@ public:
     void CheckProjectButtons();
     void AddRecentItem(const QString &file, QMenu *menu);
     void LoadRecentMenu(QMenu *menu);
+
+    // ---- The commands of "Soubor", the tree and "Manažer projektů" (HlavniCommands.cpp) ----
+    void Menu_Soubor_OtevritProjektExecute();
+    void Menu_Soubor_OtevritSkupinuProjektuExecute();
+    void Menu_Soubor_NovaSkupinaProjektuExecute();
+    void Menu_Soubor_UlozitSkupinuProjektuExecute();
+    void Menu_Soubor_UlozitSkupinuProjektuJakoExecute();
+    void Menu_Soubor_PridatProjektExecute();
+    void Menu_Soubor_OdebratProjektExecute();
+    void Menu_Soubor_PridatNovyProjektExecute();
+    void Menu_Soubor_ImportProjektuZVonta3Execute();
+    void RenameCurrNodeExecute();
+    void Menu_PrjManager_ZaregistrovatExecute();
+    void Menu_PrjManager_ZobrazitObjektExecute();
+    void Menu_PrjManager_SeznamObjektuExecute();
+    // The project tree's pop-up menu, filled for the selection when it opens.
+    QMenu *ProjectGroup_PopupMenu = nullptr;
+    void ProjectGroup_PopupMenuPopup();
+    // Drag and drop of one tree node onto another.
+    bool ProjectGroup_TreeViewDragOver(const QModelIndex &dragged, const QModelIndex &target) const;
+    void ProjectGroup_TreeViewDragDrop(const QModelIndex &dragged, const QModelIndex &target);
+    // What the views of other parts of the window do for these commands;
+    // each does nothing until its view sets it.
+    struct TGroupCommandViews {
+        // "Nový projekt" step 4: the project view shows the new project.
+        std::function<void(::TProject &)> ShowNewProject;
+        // After the requests of a new project: the project view's lists read again.
+        std::function<void(::TProject &)> RefreshProjectRequests;
+        // F2 with a current project (else the name is asked here).
+        std::function<void(::TProject &)> RenameProject;
+        // F2 on the connected device: the information view's rename.
+        std::function<void(TDeviceType family)> RenameDevice;
+        // A dropped project: the project view's read ("Vycist") or write
+        // ("Zapsat") of the whole project (a part runs its node view's).
+        std::function<void(bool write)> RunProjectView;
+        // "Porovnat s připojeným zařízením".
+        std::function<void()> CompareWithDevice;
+    } GroupCommandViews;
+    // The collections dialog, a form created at start.
+    void SetCollections(TDlg_CollectionsDB *dialog) { collections_ = dialog; }
 
     // ---- Channel ----
     // The communication settings, a form created at start (the entry gives it).
@@ -280,6 +325,34 @@ private:
     void closeCustomAreaDialogs();
     void hideQox01WindowsForFound(TDeviceType family);
     bool enableCalib();
+    // The group commands' own pieces (HlavniCommands.cpp).
+    // While a command that replaces the group or waits in a dialog runs,
+    // the parameters later starts hand over wait; the outermost command
+    // hands them on when it ends.
+    class TBusyScope {
+    public:
+        explicit TBusyScope(THlavni &w);
+        ~TBusyScope();
+        TBusyScope(const TBusyScope &) = delete;
+        TBusyScope &operator=(const TBusyScope &) = delete;
+
+    private:
+        THlavni &w_;
+        bool previous_;
+    };
+    class TImportHost;
+    void buildGroupCommands();
+    void handOverPending();
+    bool openProjectGroup(const QString &file);
+    QString dialogFolder() const;
+    bool groupNodeSelected() const;
+    TTreeNodeFacts nodeFacts(const QModelIndex &index) const;
+    bool deviceProjectInTree() const;
+    ::TProject *addNewProject(const TNewProjectResult &result, const QString &name, int deviceType);
+    void showNewProject(::TProject &project, bool addRequests);
+    void registerProject(::TProject &project);
+    void showGroupFileName();
+    void runDroppedView(const TDropRoute &route);
 
     ZamborSession &session_;
     TStartContext context_;
@@ -298,6 +371,10 @@ private:
     QPointer<TFrm_QOX01_Calib> qoxCalib_;
     QPointer<TDlg_Vonta3_CustomWriteRead> vonta3Custom_;
     QPointer<TDlg_QOX01_CustomWriteRead> qoxCustom_;
+    TDlg_CollectionsDB *collections_ = nullptr;
+    TDlg_ImportOldProject *importDialog_ = nullptr; // child of the window
+    std::shared_ptr<TImportHost> importHost_;
+    QMap<QString, QAction *> popupItems_; // the pop-up menu's own items
     std::function<bool(TWiz_CreateNewProject &)> runWizard_;
     QSplitter *mainSplitter_ = nullptr;
     QSplitter *rightSplitter_ = nullptr;

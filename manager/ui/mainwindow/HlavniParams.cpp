@@ -84,12 +84,8 @@ void THlavni::OI_Memo_ChangeTimTimer()
     if (p.kind == TParameter::FindDir)
         PrjManager_FindObjDirectory(p.folder);
     emit ParametersHandled();
-    // A text that came while this one was handled.
-    if (!pendingParams_.isEmpty()) {
-        const QString next = std::exchange(pendingParams_, QString());
-        OI_MemoForParams->clear();
-        OI_MemoForParams->setPlainText(next);
-    }
+    // A text that came while this one was handled (its handling starts on a timer).
+    handOverPending();
 }
 
 void THlavni::FinishStart()
@@ -173,10 +169,11 @@ void THlavni::PrjManagerCallback(const QString &text, int kind)
         OpenProject(text);
         break;
     case 2: {
+        // The question comes before the temporary group's file goes.
         TProjectGroup *group = session_.ProjectGroup();
-        if (group && group->ProjectCount() > 0 && group->FindProject(text)) {
+        if (group && group->ProjectCount() > 0 && group->FindProject(text) && AskSaveChanges()) {
             QFile::remove(session_.TempGroupFile());
-            OpenProjectGroup(session_.TempGroupFile());
+            openProjectGroup(session_.TempGroupFile());
         }
         break;
     }

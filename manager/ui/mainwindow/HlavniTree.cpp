@@ -34,10 +34,21 @@ THlavniTree::THlavniTree(THlavni &window, ZamborSession &session)
             [this](const QModelIndex &current) { ProjectGroup_TreeViewChange(current); });
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &at) {
-        if (treeMenu_)
+        if (!treeMenu_)
+            return;
+        // The group's menu takes the entries of the selection; an empty one is not shown.
+        if (treeMenu_ == groupMenu())
+            window_.ProjectGroup_PopupMenuPopup();
+        if (!treeMenu_->isEmpty())
             treeMenu_->popup(tree->viewport()->mapToGlobal(at));
     });
     connect(&session_, &ZamborSession::ProjectGroupChanged, this, &THlavniTree::groupChanged);
+    // Nothing keeps the group that is about to be freed.
+    connect(&session_, &ZamborSession::ProjectGroupAboutToChange, this, [this] {
+        loaded_.Clear();
+        if (groupView_)
+            groupView_->SetProjectGroup(nullptr);
+    });
 }
 
 THlavniTree::~THlavniTree() = default;
@@ -64,6 +75,8 @@ void THlavniTree::AddView(const QString &name, QWidget *view)
         connect(group, &TMDI_ProjectGroupInfo::CommandsChanged, this, &THlavniTree::CheckProjectButtons);
     }
 }
+
+TMDI_ProjectGroupInfo *THlavniTree::GroupView() const { return groupView_; }
 
 QList<TNodeView *> THlavniTree::NodeViews() const
 {

@@ -48,6 +48,7 @@ public:
     // A view created at the start, under its form name; the node views take
     // part in the loading, the group view shows the open group.
     void AddView(const QString &name, QWidget *view);
+    TMDI_ProjectGroupInfo *GroupView() const;
     void SetCommentDialog(TDlg_EditComment *dialog);
 
     // THlavni.ProjectGroup_TreeViewChange.

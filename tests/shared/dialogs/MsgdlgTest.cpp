@@ -138,6 +138,31 @@ TEST(CzMessageDlgWindow, KeysAndCloseBox)
     }
 }
 
+// The default button has the focus and answers Enter; a button the set
+// lacks leaves the first one the default.
+TEST(CzMessageDlgWindow, DefaultButtonAnswersEnter)
+{
+    const struct {
+        quint16 set;
+        quint16 defaultButton;
+        int expected;
+    } cases[] = {
+        {CzYesNo, CzBtnNo, CzMrNo},
+        {CzYesNo, 0, CzMrYes},
+        {CzYesNo, CzBtnCancel, CzMrYes},
+        {CzYesNoCancel, CzBtnCancel, CzMrCancel},
+        {CzYesNoCancel, CzBtnNo, CzMrNo},
+    };
+    for (const auto &c : cases) {
+        ModalAnswer answer(ModalAnswer::pressKey(Qt::Key_Return));
+        EXPECT_EQ(CzMessageDlg("Nahradit?", CzConfirmation, c.set, 0, c.defaultButton), c.expected)
+            << c.set << " " << c.defaultButton;
+        EXPECT_TRUE(answer.answered());
+    }
+    EXPECT_EQ(CzDefaultIndex(CzYesNoCancel, CzBtnCancel), 2);
+    EXPECT_EQ(CzDefaultIndex(CzYesNo, CzBtnAll), 0);
+}
+
 TEST(CzMessageDlgWindow, EscWithoutCancelButtonDoesNothing)
 {
     // Esc is ignored, then the close box answers 2.
@@ -291,7 +316,10 @@ TEST_F(Responder, SeesTheRequestAndAnswers)
     EXPECT_EQ(seen.text, "Smazat?");
     EXPECT_EQ(seen.buttons, CzYesNo);
     EXPECT_EQ(seen.helpContext, 12);
+    EXPECT_EQ(seen.defaultButton, CzBtnYes) << "the first button unless another is given";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    CzMessageDlg("Nahradit?", CzConfirmation, CzYesNo, 0, CzBtnNo);
+    EXPECT_EQ(seen.defaultButton, CzBtnNo);
 }
 
 TEST_F(Responder, RefusesAnAnswerOutsideTheSet)

@@ -401,6 +401,14 @@ bool TWiz_CreateNewProject::JvWizardFinishButtonClick()
     request.FileName = Edit_ProjectFileName->text();
 
     const QString folder = NewProjectFolder(request);
+    // A project that is open in the group keeps its files.
+    if (projectInUse_) {
+        if (const QString refusal = projectInUse_(NewProjectFile(request)); !refusal.isEmpty()) {
+            CzMessageDlg(refusal, CzError, CzOk);
+            backToPathPage();
+            return false;
+        }
+    }
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
         CzMessageDlg(QStringLiteral("Zadaná cesta:\r\n%1\r\nNení korektní cesta k místnímu nebo síťovému disku. Nebo "
                                     "nemáte k tomuto umístění dostatečná oprávnění.\r\nZadejte platné umístění.")
@@ -415,7 +423,7 @@ bool TWiz_CreateNewProject::JvWizardFinishButtonClick()
                            "?\r\nSoubor projektu a jeho databáze budou nahrazeny, jádro a konfigurace přepsány; zdrojové "
                            "soubory PLC a zálohovaná data zůstanou zachovány.")
                 .arg(folder, request.FileName + QStringLiteral(".PR3"));
-        if (CzMessageDlg(question, CzConfirmation, CzYesNo) != CzMrYes) {
+        if (CzMessageDlg(question, CzConfirmation, CzYesNo, 0, CzBtnNo) != CzMrYes) {
             backToPathPage();
             return false;
         }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWizard>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +38,10 @@ public:
     // command "Nový projekt" with tag 1): the next showing starts from
     // "CreateNewProject.def".
     void SetCreateRequest(bool on) { createRequest_ = on; }
+    // Asked with the project file before "Dokončit" lays anything out: a
+    // non-empty answer is shown as an error and the wizard goes back to the
+    // location page (a project the open group holds is never replaced).
+    void SetProjectInUse(std::function<QString(const QString &projectFile)> check) { projectInUse_ = std::move(check); }
 
     // The folder selected in the folder tree.
     QString SelectedFolder() const { return selectedFolder_; }
@@ -105,6 +110,7 @@ private:
     QString tempDir_;
     QString groupFile_;
     bool createRequest_ = false;
+    std::function<QString(const QString &)> projectInUse_;
     QString selectedFolder_;
     QString nameOnEnter_;
 };

@@ -285,14 +285,11 @@ void TMDI_ProjectGroupInfo::RenameProjectExecute()
     if (!CzInputQuery(QStringLiteral("Změna názvu projektu"), QStringLiteral("Zadejte nový název projektu:"), name))
         return;
     try {
-        p->SetName(name);
+        group_->RenameProject(row, name);
     } catch (const EProjectError &e) {
         log(e.message(), true);
         return;
     }
-    if (QStandardItemModel *list = group_->List())
-        if (QStandardItem *item = list->item(row, 0))
-            item->setText(name);
     emit CommandsChanged();
 }
 

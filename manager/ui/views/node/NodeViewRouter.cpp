@@ -14,6 +14,8 @@ QMdiSubWindow *TNodeViewRouter::Add(const QString &name, QWidget *view)
 {
     if (!view || windows_.contains(name))
         return nullptr;
+    // A view's bars may be wide: they never widen the main window.
+    view->setMinimumSize(200, 150);
     QMdiSubWindow *sub = area_->addSubWindow(view, SubWindowFlags());
     sub->setObjectName(name);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);

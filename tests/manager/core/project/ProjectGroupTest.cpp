@@ -122,6 +122,12 @@ TEST_F(Groups, OperationsKeepArrayTreeListAndKeysInStep)
         int current;
     } steps[] = {
         {"add", [&](TProjectGroup &g) { return g.AddProject(project("D")) != nullptr; }, {"A", "B", "C", "D"}, -1},
+        {"rename",
+         [&](TProjectGroup &g) {
+             g.RenameProject(1, "Bé");
+             return g.GetProject(1)->Name() == "Bé" && TIniFile(project("B")).ReadString("General", "ProjectName") == "Bé";
+         },
+         {"A", "B", "C", "D"}, -1},
         {"last to first", [](TProjectGroup &g) { return g.MoveProject(3, 0); }, {"D", "A", "B", "C"}, 0},
         {"first to last", [](TProjectGroup &g) { return g.MoveProject(0, 3); }, {"A", "B", "C", "D"}, 3},
         {"remove middle", [](TProjectGroup &g) { return g.RemoveProject(1); }, {"A", "C", "D"}, 2},
@@ -226,4 +232,26 @@ TEST_F(Groups, SaveProjectAsAsksForTheNameAndMovesTheEntry)
     EXPECT_EQ(p->Name(), "Alfa"); // the dialog was cancelled: the old name
     EXPECT_EQ(order(*group), (QStringList{"A", "B"}));
     EXPECT_EQ(TIniFile(path("G/nova.GR3")).ReadString("Projects", "0"), "A\\kopie.PR3");
+}
+
+// A file that cannot be a group is refused before anything reaches the
+// tree or the list; a missing file is a new group.
+TEST_F(Groups, UnreadableGroupFilesAreRefusedUntouched)
+{
+    writeFile("G/poskozena.GR3", QByteArray("[General]\r\nProjectGroupName=X\0\r\n", 30));
+    QDir().mkpath(path("G/slozka.GR3"));
+    writeText("G/dobra.GR3", "[General]\r\nProjectGroupName=Dobrá\r\n");
+    const struct {
+        const char *file;
+        bool readable;
+    } cases[] = {{"G/chybi.GR3", true}, {"G/dobra.GR3", true}, {"G/poskozena.GR3", false}, {"G/slozka.GR3", false}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(TProjectGroup::Readable(path(c.file)).isEmpty(), c.readable) << c.file;
+        if (c.readable)
+            continue;
+        EXPECT_THROW(open(c.file), EProjectError) << c.file;
+        EXPECT_EQ(tree_.rowCount(), 0) << c.file;
+    }
+    EXPECT_EQ(readFile("G/poskozena.GR3"), QByteArray("[General]\r\nProjectGroupName=X\0\r\n", 30));
+    EXPECT_FALSE(QFileInfo::exists(path("G/poskozena.GR3.damaged")));
 }

@@ -1,6 +1,8 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -139,6 +141,90 @@ TEST(ZamborProgram, ConnectsToTheSimulatedDeviceAndClosesTheChannelOnKonec)
     EXPECT_TRUE(seen.mid(beforeClose).contains("Port " + link.toUtf8() + " byl zav\xC5\x99" "en")) << seen.toStdString();
     sim.kill();
     sim.waitForFinished(5000);
+}
+
+// Sends the driver one command and waits for its answer.
+bool drive(QProcess &p, QByteArray &seen, const QByteArray &command)
+{
+    const qsizetype from = seen.size();
+    p.write(command + '\n');
+    const QByteArray done = "done " + command.left(command.indexOf(' ') < 0 ? command.size() : command.indexOf(' '));
+    QDeadlineTimer deadline(40000);
+    while (seen.indexOf(done, from) < 0) {
+        if (seen.indexOf("no window", from) >= 0)
+            return false;
+        if (deadline.hasExpired() || p.state() == QProcess::NotRunning)
+            return false;
+        if (p.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            seen += p.readAll();
+    }
+    return true;
+}
+
+// A technician makes a Vonta3 project with the wizard from the Data folder
+// the programs ship with, closes Zambor, starts it again and opens the
+// project from the list of recent projects.
+TEST(ZamborProgram, NewProjectFromTheShippedDataOpensAgainFromTheRecentList)
+{
+    if (!haveVirtualScreen())
+        GTEST_SKIP() << "xvfb-run and xdotool are needed";
+    kavor::test::TempProgramDir dir;
+    QDirIterator it(KAVOR_DATA_DIR, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = dir.programFile("Data/" + QDir(KAVOR_DATA_DIR).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(source, target));
+    }
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    const QString shots = QStringLiteral(SCREENSHOT_DIR "/zambor-");
+
+    QProcess first;
+    startOnVirtualScreen(first);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QByteArray seen;
+    ASSERT_TRUE(waitForLine(first, seen, kStarted, 60000)) << seen.toStdString();
+    // "Soubor" > "Nový projekt"; the wizard's pages as they come, with the
+    // name typed and everything else as offered.
+    ASSERT_TRUE(drive(first, seen, "keys alt+s Return"));
+    ASSERT_TRUE(drive(first, seen, "wait ^Vytvo.*en.* nov.*ho projektu"));
+    ASSERT_TRUE(drive(first, seen, "keys ctrl+a V o d a r n a Return"));
+    ASSERT_TRUE(drive(first, seen, "keys Return"));
+    ASSERT_TRUE(drive(first, seen, ("shot " + shots + "wizard.png").toUtf8()));
+    ASSERT_TRUE(drive(first, seen, "keys Return"));
+    // The to-do and material of the new project, then the registration.
+    ASSERT_TRUE(drive(first, seen, "wait ^P.*idat po.*adavky do projektu"));
+    ASSERT_TRUE(drive(first, seen, "keys Escape"));
+    ASSERT_TRUE(drive(first, seen, "wait ^Potvrzen"));
+    ASSERT_TRUE(drive(first, seen, "keys Escape"));
+    const QString project = dir.programFile("Temp/Vonta-Projekt/Vodarna.PR3");
+    ASSERT_TRUE(waitForLine(first, seen, "Nov\xC3\xBD projekt " + project.toUtf8() + " byl vytvo\xC5\x99" "en", 30000))
+        << seen.toStdString();
+    ASSERT_TRUE(drive(first, seen, ("shot " + shots + "new-project.png").toUtf8()));
+    EXPECT_TRUE(QFileInfo(dir.programFile("Temp/Vonta-Projekt/Jadro/Jadro.S19")).isFile());
+    EXPECT_EQ(readFile(dir.programFile("Temp/Vonta-Projekt/Jadro/Jadro.S19")),
+              readFile(dir.programFile("Data/Vonta3/Jadro_2_20.S19")));
+    first.write("close\n");
+    ASSERT_TRUE(first.waitForFinished(60000)) << seen.toStdString();
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(readFile(dir.programFile("Zambor.INI")).contains("[RecentProjects]\r\n0=" + project.toUtf8() + "\r\n"));
+
+    // Started again: the arrow beside "Otevřít projekt" opens the recent
+    // projects, and the first one opens.
+    QProcess second;
+    startOnVirtualScreen(second);
+    ASSERT_TRUE(second.waitForStarted(10000));
+    seen.clear();
+    ASSERT_TRUE(waitForLine(second, seen, kStarted, 60000)) << seen.toStdString();
+    ASSERT_TRUE(drive(second, seen, "click 66 36"));
+    ASSERT_TRUE(drive(second, seen, ("shot " + shots + "recent-projects.png").toUtf8()));
+    ASSERT_TRUE(drive(second, seen, "keys Down Return"));
+    ASSERT_TRUE(waitForLine(second, seen, "Projekt: \"" + project.toUtf8() + "\" byl otev\xC5\x99" "en", 30000))
+        << seen.toStdString();
+    ASSERT_TRUE(drive(second, seen, ("shot " + shots + "reopened.png").toUtf8()));
+    second.write("close\n");
+    ASSERT_TRUE(second.waitForFinished(60000)) << seen.toStdString();
+    EXPECT_EQ(second.exitCode(), 0);
 }
 
 } // namespace

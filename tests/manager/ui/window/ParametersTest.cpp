@@ -12,6 +12,7 @@
 #include "tests/support/TempProgramDir.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +131,7 @@ TEST(Parameters, CreateRequestAnswersAndLeavesTheGroupsAsTheyWere)
         s.w->OI_MemoForParams->setPlainText(dir.root() + "/g/Jina.GR3");
         QApplication::processEvents();
         wizard.show();
+        wizard.CB_AddRequests->setChecked(false);
         wizard.next();
         wizard.next();
         wizard.accept();
