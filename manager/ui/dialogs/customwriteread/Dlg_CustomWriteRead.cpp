@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -27,10 +28,22 @@ TDlg_CustomWriteReadBase::TDlg_CustomWriteReadBase(const QString &caption, QWidg
     connect(Butt_Close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TDlg_CustomWriteReadBase::SetAreaRow(QWidget *row)
+void TDlg_CustomWriteReadBase::SetAreaRow(QWidget *row, QWidget *chooser)
 {
     row->setParent(this);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, row);
+    chooser_ = chooser;
+}
+
+void TDlg_CustomWriteReadBase::showEvent(QShowEvent *event)
+{
+    if (chooser_ && !event->spontaneous()) {
+        chooser_->setFocus(Qt::OtherFocusReason);
+        // A number typed at once replaces the one shown.
+        if (auto *spin = qobject_cast<QAbstractSpinBox *>(chooser_))
+            spin->selectAll();
+    }
+    QDialog::showEvent(event);
 }
 
 // ---- Vonta3 ---------------------------------------------------------------------------
@@ -60,7 +73,8 @@ TDlg_Vonta3_CustomWriteRead::TDlg_Vonta3_CustomWriteRead(TVonta3 &model, TEnable
     : TDlg_CustomWriteReadBase(QStringLiteral("Práce s oblastmi v zařízení Vonta03"), parent),
       area_(model, std::move(enableCalib))
 {
-    SetAreaRow(vonta3Area(Oblast));
+    QWidget *row = vonta3Area(Oblast);
+    SetAreaRow(row, Oblast);
     setObjectName(QStringLiteral("Dlg_Vonta3_CustomWriteRead"));
     setMinimumWidth(380);
 }
@@ -109,7 +123,8 @@ TDlg_QOX01_CustomWriteRead::TDlg_QOX01_CustomWriteRead(TQOX01 &model, TEnableCal
     : TDlg_CustomWriteReadBase(QStringLiteral("Práce s oblastmi v zařízení QOX01"), parent),
       area_(model, std::move(enableCalib))
 {
-    SetAreaRow(qox01Area(SpinEdit1, LAB_AreaName));
+    QWidget *row = qox01Area(SpinEdit1, LAB_AreaName);
+    SetAreaRow(row, SpinEdit1);
     setObjectName(QStringLiteral("Dlg_QOX01_CustomWriteRead"));
     setMinimumWidth(420);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TDlg_QOX01_CustomWriteRead::showName);
@@ -129,5 +144,5 @@ void TDlg_QOX01_CustomWriteRead::showName()
 void TDlg_QOX01_CustomWriteRead::showEvent(QShowEvent *event)
 {
     showName();
-    QDialog::showEvent(event);
+    TDlg_CustomWriteReadBase::showEvent(event);
 }

@@ -25,11 +25,16 @@ public:
 protected:
     TDlg_CustomWriteReadBase(const QString &caption, QWidget *parent);
     // The row that chooses the area, above the buttons.
-    void SetAreaRow(QWidget *row);
+    void SetAreaRow(QWidget *row, QWidget *chooser);
+    // Each opening starts in the area chooser.
+    void showEvent(QShowEvent *event) override;
     virtual int ChosenArea() const = 0;
     virtual bool Write(int area) = 0;
     virtual bool Read(int area) = 0;
     virtual bool Erase(int area) = 0;
+
+private:
+    QWidget *chooser_ = nullptr;
 };
 
 class TDlg_Vonta3_CustomWriteRead : public TDlg_CustomWriteReadBase {

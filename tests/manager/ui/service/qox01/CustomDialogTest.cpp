@@ -7,11 +7,13 @@
 #include "tests/support/ModalAnswer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -33,6 +35,10 @@ TEST_F(Qox01Dialog, ChoosesTheAreaByNumberAndReadsIt)
     script->files = {out};
     ModalAnswer answer([&](QWidget *w) {
         EXPECT_EQ(w, qoxCustom.get());
+        // It opens in the area number, ready for typing.
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(QApplication::focusWidget(), qoxCustom->SpinEdit1);
         qoxCustom->SpinEdit1->setValue(200);
         EXPECT_EQ(qoxCustom->LAB_AreaName->text(), "NEZNÁMÝ TYP DAT");
         qoxCustom->Butt_Read->click();
@@ -74,7 +80,10 @@ TEST_F(Vonta3Dialog, ChoosesTheAreaByNameAndWritesItsNumber)
     f.close();
     script->files = {in};
     script->answers = {CzMrYes};
-    ModalAnswer answer([&](QWidget *) {
+    ModalAnswer answer([&](QWidget *w) {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(QApplication::focusWidget(), list);
         list->setCurrentIndex(list->findText("Hodnoty VAO, VBO, CI"));
         vonta3Custom->Butt_Write->click();
         vonta3Custom->reject();
