@@ -109,12 +109,16 @@ TEST_F(Qox01Custom, OnlyYesActs)
     qox.areas[2] = "kept";
     const QString in = File("in.dat");
     writeFile(in, "new data");
-    script.files = {in};
-    script.answers = {CzMrNo};
-    EXPECT_FALSE(custom.Write(2));
-    script.answers = {CzMrNo};
-    EXPECT_FALSE(custom.Erase(2));
-    EXPECT_EQ(qox.areas.value(2), "kept");
+    // "Ne", and the question closed by its close box.
+    for (int answer : {int(CzMrNo), CzEscapeResult(CzYesNo)}) {
+        SCOPED_TRACE(answer);
+        script.files = {in};
+        script.answers = {answer};
+        EXPECT_FALSE(custom.Write(2));
+        script.answers = {answer};
+        EXPECT_FALSE(custom.Erase(2));
+        EXPECT_EQ(qox.areas.value(2), "kept");
+    }
     for (const auto &r : qox.Received())
         EXPECT_FALSE(r.payload.contains(QByteArray("\x80q\x02", 3)) || r.payload.contains(QByteArray("\x80r\x02", 3)));
 }
@@ -263,12 +267,15 @@ TEST_F(Vonta3Custom, AFailedReadKeepsTheFileAndNoKeepsTheArea)
     EXPECT_EQ(ReadFile(out), "previous");
 
     const QString in = WriteFile("in.s19", s19Text(records(1, 0, pattern(20, 7))));
-    script.files = {in};
-    script.answers = {CzMrNo};
-    EXPECT_FALSE(custom.Write(13));
-    script.answers = {CzMrNo};
-    EXPECT_FALSE(custom.Erase(13));
-    EXPECT_EQ(vonta.areas[13], pattern(50, 6));
+    for (int answer : {int(CzMrNo), CzEscapeResult(CzYesNo)}) {
+        SCOPED_TRACE(answer);
+        script.files = {in};
+        script.answers = {answer};
+        EXPECT_FALSE(custom.Write(13));
+        script.answers = {answer};
+        EXPECT_FALSE(custom.Erase(13));
+        EXPECT_EQ(vonta.areas[13], pattern(50, 6));
+    }
 }
 
 } // namespace
