@@ -3,9 +3,15 @@
 #include "manager/ui/dialogs/comm/Dlg_CommConfig.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
 #include "manager/ui/dialogs/db/CollectionsDlg.h"
+#include "manager/ui/dialogs/qox01/Dlg_QOX01_EditCfg.h"
 #include "manager/ui/logic/TreeRoutes.h"
 #include "manager/ui/mainwindow/HlavniTree.h"
+#include "manager/ui/views/bckdata/MDI_BckData.h"
+#include "manager/ui/views/cfg/MDI_Cfg.h"
+#include "manager/ui/views/cfg/MDI_GSM.h"
 #include "manager/ui/views/groupview/MDI_ProjectGroupInfo.h"
+#include "manager/ui/views/kernel/Dlg_UpdateKernel.h"
+#include "manager/ui/views/kernel/MDI_Jadro.h"
 #include "manager/ui/views/plc/MDI_PLC.h"
 #include "manager/core/session/ZamborSession.h"
 #include "manager/core/startup/FormOrder.h"
@@ -62,11 +68,27 @@ TZamborForms::~TZamborForms()
 bool TZamborForms::CreateWindowForm(const QString &name, ZamborSession &session, THlavni &hlavni)
 {
     THlavniTree &tree = hlavni.Tree();
-    if (name == ViewNames::PLC)
+    if (name == ViewNames::Jadro)
+        tree.AddView(name, new TMDI_Jadro(session, tree));
+    else if (name == ViewNames::Cfg)
+        tree.AddView(name, new TMDI_Cfg(session, tree));
+    else if (name == ViewNames::PLC)
         tree.AddView(name, new TMDI_PLC(session, tree));
+    else if (name == ViewNames::GSM)
+        tree.AddView(name, new TMDI_GSM(session, tree));
+    else if (name == ViewNames::BckData)
+        tree.AddView(name, new TMDI_BckData(session, tree));
     else if (name == ViewNames::ProjectGroupInfo)
         tree.AddView(name, new TMDI_ProjectGroupInfo(&session.Log()));
-    else if (name == QLatin1String("TDlg_EditComment"))
+    else if (name == QLatin1String("TDlg_UpdateKernel")) {
+        auto *jadro = tree.Router().ViewAs<TMDI_Jadro>(ViewNames::Jadro);
+        if (!jadro)
+            return false;
+        jadro->SetUpdateKernelDialog(new TDlg_UpdateKernel(&hlavni));
+    } else if (name == QLatin1String("TDlg_QOX01_EditCfg")) {
+        // The configuration view finds the form among the main window's children.
+        new TDlg_QOX01_EditCfg(&hlavni);
+    } else if (name == QLatin1String("TDlg_EditComment"))
         tree.SetCommentDialog(new TDlg_EditComment(&hlavni));
     else
         return false;

@@ -4,6 +4,7 @@
 #include "manager/core/newproject/NewProjectLayout.h"
 #include "manager/core/project/KernelVersions.h"
 #include "outside/common/ZamborCommon.h"
+#include "platform/commatext/CommaText.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/TempProgramDir.h"
 
@@ -72,7 +73,9 @@ TEST(DataFolder, VersionListsNameFilesWithTheirVersions)
     GetKernelVersionAndDateFromS19File(data("Vonta3/Jadro_2_20.S19"), version, date);
     EXPECT_EQ(version, "2.20");
     EXPECT_EQ(date, "04.11.2014");
-    EXPECT_EQ(vonta3.ReadString("2.20", "BDT_13"), "_Uziv.S19,Uživatelská data");
+    // A backed-up area: the ending of its data file and its description, one item with its blank.
+    EXPECT_EQ(platform::SplitCommaText(vonta3.ReadString("2.20", "BDT_13")),
+              (QStringList{"_Uziv.S19", "Uživatelská data"}));
 
     const TIniFile boot(data("Vonta3/BootVersions.INI"));
     EXPECT_TRUE(boot.ReadBool(FindBootVersionSection("1.05", boot), "WritingReadingAreaIsSupported", false));

@@ -419,6 +419,21 @@ QByteArray Vonta3Device::query(char code) const
         return QByteArray(1, code) + (clockDate + QByteArray(8, '0')).left(8);
     case 'N':
         return flag(calibrated);
+    case '\\': {
+        // GSM status: signal 20 of 31, modem on, PIN right, registered, not
+        // restarting, at home; 30 s SMS delay; the last incoming and outgoing
+        // call; operator and the two numbers, each ended by a zero byte.
+        QByteArray r(1, code);
+        r += char(20);
+        r += char(0xD0);
+        r += char(0x08);
+        r += char(1);
+        r += char(0);
+        r += char(30);
+        r += QByteArray("\x0C\x1E\x00\x0F\x03\x1A", 6);
+        r += QByteArray("\x0D\x05\x09\x0F\x03\x1A", 6);
+        return r + QByteArray("SIM Operator\0+420600000001\0+420600000002\0", 41);
+    }
     case '/':
         return QByteArray(1, code) + char(flowMeters);
     case 'X': {

@@ -38,6 +38,9 @@ ZamborSession::ZamborSession(const TProgramFolders &folders, QObject *parent)
         return settings_.ReadInteger(kGeneral, QStringLiteral("COM_RcvTimeout"), TReplyGatherer::DefaultIntervalMs);
     });
     devices_.SetVersionLists(&versions_);
+    devices_.Vonta3().SetKernelModeWaitSource([this] {
+        return settings_.ReadInteger(kGeneral, QStringLiteral("KernelModeTimeout"), TVonta3::DefaultKernelModeWaitMs);
+    });
     devices_.PelvakPeriodMs = [this] { return ReadMainPeriodQuery(settings_.FileName()); };
     devices_.OnDecoderException = [this](std::exception_ptr e) { GetJUXDebug().ProcessException(this, e, true); };
     // The status display follows the serial port at once: one query after

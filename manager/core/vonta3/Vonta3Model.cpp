@@ -158,22 +158,35 @@ void TVonta3::HandleReply(const QByteArray &record)
 
 // --- waits -------------------------------------------------------------------
 
-bool TVonta3::waitStatus(bool TVonta3::*answered)
+bool TVonta3::waitStatus(bool TVonta3::*answered, int timeoutMs)
 {
     this->*answered = false;
-    TPumpWait::Until([this, answered] { return this->*answered || !present_; }, StatusWaitMs(), this,
+    TPumpWait::Until([this, answered] { return this->*answered || !present_; }, timeoutMs, this,
                      &TVonta3::Changed);
     return this->*answered && present_;
 }
 
 bool TVonta3::waitKernelStatus()
 {
-    return waitStatus(&TVonta3::kernelStatusAnswered_);
+    return waitStatus(&TVonta3::kernelStatusAnswered_, StatusWaitMs());
 }
 
 bool TVonta3::waitPlcStatus()
 {
-    return waitStatus(&TVonta3::plcStatusAnswered_);
+    return waitStatus(&TVonta3::plcStatusAnswered_, StatusWaitMs());
+}
+
+int TVonta3::KernelModeWaitMs() const
+{
+    const int ms = modeWait_ ? modeWait_() : DefaultKernelModeWaitMs;
+    return ms > 0 ? ms : DefaultKernelModeWaitMs;
+}
+
+bool TVonta3::WaitKernelMode()
+{
+    if (!present_ || !send(QByteArrayLiteral("s")))
+        return false;
+    return waitStatus(&TVonta3::kernelStatusAnswered_, KernelModeWaitMs());
 }
 
 // --- operations --------------------------------------------------------------
@@ -261,11 +274,10 @@ bool TVonta3::Restart()
     info(QStringLiteral("Zahájen restart VONTA03 ..."));
     bool ok = false;
     if (send(QByteArrayLiteral("f")) && busyWait_.Wait(QStringLiteral("Restartuje se VONTA03 ..."), 1)) {
-        send(QByteArrayLiteral("s"));
-        waitKernelStatus();
-        send(QByteArrayLiteral("s"));
-        waitKernelStatus();
-        ok = present_;
+        // The device has restarted only when it reports its kernel or boot
+        // mode again, twice, each within the limit.
+        const bool first = WaitKernelMode();
+        ok = first && WaitKernelMode() && present_;
     }
     if (ok)
         info(QStringLiteral("VONTA03 byl úspěšně restartován"));

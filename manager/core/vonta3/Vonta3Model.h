@@ -100,6 +100,16 @@ public:
 
     // Deadline of one wait for a status record: the channel's give-up time.
     int StatusWaitMs() const { return channel_.GiveUpMs(); }
+    // The longest wait for the device to report its kernel or boot mode
+    // (record 's') after a restart and before a kernel is written; the
+    // source (a setting of the program) is read at each wait.
+    static constexpr int DefaultKernelModeWaitMs = 20000;
+    void SetKernelModeWaitSource(std::function<int()> source) { modeWait_ = std::move(source); }
+    int KernelModeWaitMs() const;
+    // Asks for the kernel state and waits until the device reports its
+    // kernel or boot mode; false when no report came within
+    // KernelModeWaitMs() or the device went.
+    bool WaitKernelMode();
 
 signals:
     void OnPresentChanged(TVonta3 *sender, bool present);
@@ -109,7 +119,7 @@ signals:
 private:
     bool waitKernelStatus();
     bool waitPlcStatus();
-    bool waitStatus(bool TVonta3::*answered);
+    bool waitStatus(bool TVonta3::*answered, int timeoutMs);
     bool send(const QByteArray &payload);
     void info(const QString &text);
     void error(const QString &text);
@@ -124,6 +134,7 @@ private:
     IVonta3Writer *writer_ = nullptr;
     TVonta3_Informations info_;
     TempProjectFactory projectFactory_;
+    std::function<int()> modeWait_;
     std::unique_ptr<IVonta3TempProject> project_;
     TVonta3_IDN idn_;
 

@@ -79,6 +79,9 @@ public:
     void ProjectArchivesChanged(TProject &project) override;
     void ShowDeviceInformations(TDeviceType family) override;
     TDlg_EditComment *CommentDialog() override;
+    TNodeView *NodeView(TNodeViewKind kind) override;
+    QAction *MainAction(const QString &name) override;
+    TDlg_QOX01_EditCfg *Qox01CfgEditor() override;
 
 private:
     void groupChanged();

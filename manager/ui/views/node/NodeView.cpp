@@ -7,9 +7,11 @@
 #include "manager/core/vonta3/Vonta3InfoBlock.h"
 #include "manager/core/qox01/Qox01InfoBlock.h"
 #include "manager/ui/dialogs/comment/Dlg_EditComment.h"
+#include "manager/ui/logic/CfgViewRules.h"
 #include "manager/ui/dialogs/db/ListFrames.h"
 #include "shared/dialogs/FileDialogs.h"
 #include "shared/dialogs/Msgdlg.h"
+#include "shared/widgets/FlowLayout.h"
 #include "shared/util/Facts.h"
 
 #include <QAction>
@@ -174,12 +176,14 @@ TNodeView::TNodeView(ZamborSession &session, INodeViewHost &host, TNodeViewKind 
 
     ButtonPanel = new QWidget(upper);
     ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
-    auto *buttons = new QHBoxLayout(ButtonPanel);
+    // The buttons wrap into a second row rather than lose their texts.
+    auto *buttons = new TFlowLayout(ButtonPanel, 2);
     buttons->setContentsMargins(0, 0, 0, 0);
     for (QAction *a : {Zapsat, Vycist, Vymazat, Editovat, MakeArchive, EditComment, DeleteArchive})
         addButton(a);
-    buttons->addStretch(1);
     ButtonOf(Zapsat)->setObjectName(QStringLiteral("Zapsat_Butt"));
+    // The kernel view has no edit action.
+    ButtonOf(Editovat)->setVisible(kind_ != TNodeViewKind::Jadro);
     upperLayout->addWidget(ButtonPanel);
 
     Archive_PopupMenu = new QMenu(this);
@@ -229,8 +233,7 @@ QToolButton *TNodeView::addButton(QAction *action, int index)
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     b->setObjectName(action->objectName() + QStringLiteral("_Butt"));
-    auto *row = static_cast<QHBoxLayout *>(ButtonPanel->layout());
-    row->insertWidget(index < 0 ? row->count() : index, b);
+    static_cast<TFlowLayout *>(ButtonPanel->layout())->insertWidget(index, b);
     if (index < 0)
         buttons_.append(b);
     else
@@ -255,6 +258,36 @@ QToolButton *TNodeView::ButtonOf(QAction *action) const
         if (b->defaultAction() == action)
             return b;
     return nullptr;
+}
+
+TOutsideEditorScope::TOutsideEditorScope(QWidget *view, Bind bind) : window_(view ? view->window() : nullptr), bind_(bind)
+{
+    if (bind_)
+        bind_(nullptr);
+    if (window_)
+        window_->setEnabled(false);
+}
+
+TOutsideEditorScope::~TOutsideEditorScope()
+{
+    if (window_)
+        window_->setEnabled(true);
+    if (bind_)
+        bind_(window_);
+}
+
+TNodeView::TOperation::TOperation(TNodeView &view) : view_(view), started_(!view.busy_)
+{
+    if (started_)
+        view_.busy_ = true;
+    else
+        view_.info(QStringLiteral("Operace s částí \"%1\" již probíhá, další nelze zahájit.").arg(view_.Caption()));
+}
+
+TNodeView::TOperation::~TOperation()
+{
+    if (started_)
+        view_.busy_ = false;
 }
 
 void TNodeView::error(const QString &text) const { session_.Log().AddMessage(text, TLog::Error); }
@@ -373,6 +406,50 @@ void TNodeView::UpdateFileName(const QString &path)
 
 TDeviceType TNodeView::ChannelFamily() const { return session_.Devices().GetDeviceType(); }
 
+TDeviceType TNodeView::ProjectFamily() const
+{
+    const TProject *project = Project();
+    return project ? TDeviceType(project->DeviceType()) : TDeviceType::Vonta3;
+}
+
+QString TNodeView::ChannelDeviceName() const
+{
+    TDevices &devices = session_.Devices();
+    switch (ChannelFamily()) {
+    case TDeviceType::Vonta3: return devices.Vonta3().Informations().DeviceName;
+    case TDeviceType::Mobr3: return devices.Mobr3().Informations().DeviceName;
+    case TDeviceType::QOX01: return devices.Qox01().Informations().DeviceName;
+    }
+    return {};
+}
+
+bool TNodeView::AskErase()
+{
+    const QString question = EraseQuestionStart(kind_, ChannelFamily()) + ChannelDeviceName() + QStringLiteral(" ?");
+    return CzMessageDlg(question, CzWarning, CzYesNo) == CzMrYes;
+}
+
+bool TNodeView::ReadVonta3Area(int area, bool ask, const QString &titleWord, const QString &questionWord,
+                               const QString &extension)
+{
+    TProjectNode *node = Node();
+    if (!node)
+        return false;
+    const TReadTarget target = SelectReadTargetFile(node->GetFileName(), ask, titleWord, questionWord, extension);
+    if (target.file.isEmpty())
+        return false;
+    QByteArray data;
+    const bool ok = session_.Devices().Vonta3().ReadArea(target.file, target.file, data, area, QString());
+    // The project may have gone while the read let the loop run.
+    if (!(node = Node()))
+        return ok;
+    if (ok && target.isNew)
+        TakeNewFile(target.file);
+    else
+        node->RefreshVersion(ArchiveList);
+    return ok;
+}
+
 QString TNodeView::ChannelFamilyName() const { return DeviceTypeName(int(ChannelFamily())); }
 
 TNodeActionInput TNodeView::ActionInput() const
@@ -428,8 +505,14 @@ void TNodeView::Archive_LVSelectItem()
         Panel1->setEnabled(false);
         OpenHexFileButt->setEnabled(false);
     }
+    ReapplyActions();
+    AfterSelection();
+}
+
+void TNodeView::ReapplyActions()
+{
     // An unbound view offers nothing.
-    ApplyActionState(node ? NodeActionState(ActionInput()) : TNodeActionState{});
+    ApplyActionState(Node() ? NodeActionState(ActionInput()) : TNodeActionState{});
 }
 
 void TNodeView::OpenHexFileButtClick()
@@ -458,6 +541,24 @@ void TNodeView::TakeNewFile(const QString &path)
     }
     node->RefreshVersion(ArchiveList);
     host_.CheckProjectButtons();
+}
+
+QString TNodeView::ExistingFile() const
+{
+    const TProjectNode *node = Node();
+    const QString file = node ? node->GetFileName() : QString();
+    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
+}
+
+QString TNodeView::FileFor(const QString &refusal) const
+{
+    const TProjectNode *node = Node();
+    if (!node)
+        return {};
+    const QString file = ExistingFile();
+    if (file.isEmpty())
+        CzMessageDlg(CfgFileMissingText(node->GetFileName(), refusal), CzError, CzOk);
+    return file;
 }
 
 bool TNodeView::EnsureFileExists()

@@ -25,6 +25,7 @@ class QStandardItemModel;
 class QToolButton;
 class QTreeView;
 class TDlg_EditComment;
+class TDlg_QOX01_EditCfg;
 class TFRA_TODOs;
 class TProject;
 class TProjectNode;
@@ -47,6 +48,28 @@ public:
     virtual void ShowDeviceInformations(TDeviceType family) = 0;
     // The comment dialog of archives (a form of the program); none: no comment can be asked.
     virtual TDlg_EditComment *CommentDialog() = 0;
+    // The node view of a kind; none when the main window has no such view.
+    virtual class TNodeView *NodeView(TNodeViewKind) { return nullptr; }
+    // One of the main window's actions by its name; none when it has no such.
+    virtual QAction *MainAction(const QString &) { return nullptr; }
+    // The editor of the QOX01 configuration record (a form of the program).
+    virtual TDlg_QOX01_EditCfg *Qox01CfgEditor() { return nullptr; }
+};
+
+// While an outside editor is open the main window is disabled. The editor's
+// library is bound to no window meanwhile: a window parented to a disabled
+// one would be disabled too.
+class TOutsideEditorScope {
+public:
+    using Bind = void (*)(QWidget *application);
+    TOutsideEditorScope(QWidget *view, Bind bind);
+    ~TOutsideEditorScope();
+    TOutsideEditorScope(const TOutsideEditorScope &) = delete;
+    TOutsideEditorScope &operator=(const TOutsideEditorScope &) = delete;
+
+private:
+    QPointer<QWidget> window_;
+    Bind bind_;
 };
 
 class TNodeView : public QWidget {
@@ -94,6 +117,11 @@ public:
     // While the file is missing, asks whether to choose another; true when
     // the part's file is there in the end.
     bool EnsureFileExists();
+    // The part's shown file when it exists; empty otherwise.
+    QString ExistingFile() const;
+    // The same for an action that needs it: a missing file is told with the
+    // refusal ("Soubor: <file> nebyl nalezen. <refusal>").
+    QString FileFor(const QString &refusal) const;
     // The question before a write of the part (the device's date and PC name
     // of that part); true on Yes.
     bool ConfirmWriteToDevice(const QString &partWord, const QString &deviceDate, const QString &devicePc);
@@ -103,6 +131,15 @@ public:
     // The current channel's family and its display name.
     TDeviceType ChannelFamily() const;
     QString ChannelFamilyName() const;
+    // The project's family (Vonta3 without a project).
+    TDeviceType ProjectFamily() const;
+    // The name of the connected device of the channel's family as its
+    // information block has it.
+    QString ChannelDeviceName() const;
+
+    // A device operation or an outside editor of the view runs: their
+    // questions and waits let the loop run, so no second one may start.
+    bool Busy() const { return busy_; }
 
     // ---- Handlers ----
     virtual void ZapsatExecute() {}
@@ -133,10 +170,36 @@ public:
     QAction *DeleteArchive;
 
 protected:
+    // Marks the view busy while it lives; false, with the refusal logged,
+    // when an operation runs already.
+    class TOperation {
+    public:
+        explicit TOperation(TNodeView &view);
+        ~TOperation();
+        TOperation(const TOperation &) = delete;
+        TOperation &operator=(const TOperation &) = delete;
+        explicit operator bool() const { return started_; }
+
+    private:
+        TNodeView &view_;
+        bool started_;
+    };
+
     // What the enabling rule is given; views add their own facts.
     virtual TNodeActionInput ActionInput() const;
     // Enables the frame's actions; views enable their own from the same state.
     virtual void ApplyActionState(const TNodeActionState &state);
+    // Runs last in the selection handler (the views' own parts of it).
+    virtual void AfterSelection() {}
+    // Enables the actions anew from the current facts.
+    void ReapplyActions();
+    // Reads a Vonta3 area into the target the user chose for the part (the
+    // part's file, another one, or a new one that becomes the part's file);
+    // true when the area was read.
+    bool ReadVonta3Area(int area, bool ask, const QString &titleWord, const QString &questionWord,
+                        const QString &extension);
+    // The erase question of the view for the channel's device; true on Yes.
+    bool AskErase();
     // An action of the view's own, with its button after the frame's device
     // buttons and its menu item after the edit item.
     QAction *AddViewAction(const QString &name, const QString &text);
@@ -162,6 +225,7 @@ private:
     TProjectNode *node_ = nullptr;
     QPointer<const QObject> project_; // the bound part's project, while it lives
     int selectionRuns_ = 0;
+    bool busy_ = false;
     QList<QToolButton *> buttons_;
     QAction *menuAnchor_ = nullptr; // view actions go before it in the menu
 };

@@ -56,24 +56,15 @@ void TMDI_PLC::ApplyActionState(const TNodeActionState &state)
     LaditPLC->setEnabled(state.LaditPLC);
 }
 
-bool TMDI_PLC::refuseWhileBusy()
-{
-    // Questions and transfers let the loop run: the debugger's write request
-    // or a second click must not start another operation inside this one.
-    if (!busy_)
-        return false;
-    info(QStringLiteral("Operace s PLC již probíhá, další nelze zahájit."));
-    return true;
-}
-
 // ---- Write -------------------------------------------------------------------------------
 
 void TMDI_PLC::ZapsatExecute()
 {
-    if (refuseWhileBusy() || !Node())
+    // Questions and transfers let the loop run: the debugger's write request
+    // or a second click must not start another operation inside this one.
+    const TOperation operation(*this);
+    if (!operation || !Node())
         return;
-    busy_ = true;
-    const auto done = qScopeGuard([this] { busy_ = false; });
     TDevices &devices = Session().Devices();
     const TDeviceType family = ChannelFamily();
     if (family == TDeviceType::QOX01)
@@ -169,39 +160,19 @@ void TMDI_PLC::VycistExecute()
 
 bool TMDI_PLC::VycistSoubor(bool ask)
 {
-    if (refuseWhileBusy())
+    const TOperation operation(*this);
+    if (!operation)
         return false;
-    TProjectNode *node = Node();
-    if (!node)
-        return false;
-    busy_ = true;
-    const auto done = qScopeGuard([this] { busy_ = false; });
-    const TReadTarget target = SelectReadTargetFile(node->GetFileName(), ask, QStringLiteral("PLC"),
-                                                    QStringLiteral("PLC"), QStringLiteral("HEX"));
-    if (target.file.isEmpty())
-        return false;
-    QByteArray data;
-    const bool ok = Session().Devices().Vonta3().ReadArea(target.file, target.file, data, Vonta3AreaPlc, QString());
-    if (!(node = Node()))
-        return ok;
-    if (ok && target.isNew)
-        TakeNewFile(target.file);
-    else
-        node->RefreshVersion(ArchiveList);
-    return ok;
+    return ReadVonta3Area(Vonta3AreaPlc, ask, QStringLiteral("PLC"), QStringLiteral("PLC"), QStringLiteral("HEX"));
 }
 
 void TMDI_PLC::VymazatExecute()
 {
-    if (refuseWhileBusy() || !Node())
+    const TOperation operation(*this);
+    if (!operation || !Node())
         return;
-    busy_ = true;
-    const auto done = qScopeGuard([this] { busy_ = false; });
-    TVonta3 &vonta = Session().Devices().Vonta3();
-    const QString question =
-        EraseQuestionStart(TNodeViewKind::PLC, ChannelFamily()) + vonta.Informations().DeviceName + QStringLiteral(" ?");
-    if (CzMessageDlg(question, CzWarning, CzYesNo) == CzMrYes)
-        vonta.EraseArea(Vonta3AreaPlc);
+    if (AskErase())
+        Session().Devices().Vonta3().EraseArea(Vonta3AreaPlc);
 }
 
 // ---- The source project ------------------------------------------------------------------------

@@ -32,8 +32,7 @@ public:
     // The debugger program of this system and the wait for its registration.
     QString DebuggerProgram() const;
     int DebuggerStartTimeoutMs() const;
-    // A write or read runs, or the debugger is being started.
-    bool Busy() const { return busy_; }
+    // The debugger is being started.
     bool StartingDebugger() const { return starting_; }
 
     QAction *LaditPLC;
@@ -48,9 +47,7 @@ private:
     // The mkInit text of a listing path (empty: the debugger keeps its listing).
     void notifyListing(const QString &listingPath, const QString &projectName);
     bool startDebugger();
-    bool refuseWhileBusy();
 
-    bool busy_ = false;
     bool starting_ = false;
 };
 

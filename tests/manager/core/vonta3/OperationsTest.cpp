@@ -78,6 +78,27 @@ TEST_F(Operations, PlcStartStopAndRestart)
     EXPECT_TRUE(errorBoxes.contains("PLC se nepodařilo spustit"));
 }
 
+// A restart counts only when the device reports its kernel or boot mode
+// again, each report within the limit; the bootloader's report counts too.
+TEST_F(Operations, RestartWaitsForTheKernelModeReport)
+{
+    v().SetKernelModeWaitSource([] { return 400; });
+    vonta.SetRecord('s', QByteArray(1, '\x7F')); // the state is never reported
+    EXPECT_FALSE(v().Restart());
+    EXPECT_EQ(vonta.restarts, 1);
+    EXPECT_TRUE(errorBoxes.contains("VONTA03 se nepodařilo restartovat"));
+    EXPECT_FALSE(Logged("VONTA03 byl úspěšně restartován"));
+    EXPECT_FALSE(v().IsBusy());
+
+    vonta.SetRecord('s', QByteArray("s\x01", 2));
+    EXPECT_TRUE(v().Restart());
+    EXPECT_TRUE(Logged("VONTA03 byl úspěšně restartován"));
+    vonta.ClearRecord('s');
+    EXPECT_TRUE(v().WaitKernelMode());
+    vonta.SetRecord('s', QByteArray(1, '\x7F'));
+    EXPECT_FALSE(v().WaitKernelMode());
+}
+
 TEST_F(Operations, SilenceMidOperationFailsAndLeavesTheModelIdle)
 {
     // The device answers the busy-wait, then falls silent.

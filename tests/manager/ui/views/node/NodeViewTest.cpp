@@ -69,7 +69,8 @@ protected:
 
 TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
 {
-    EXPECT_EQ(forms, (QStringList{"TMDI_PLC", "TMDI_ProjectGroupInfo", "TDlg_EditComment"}));
+    EXPECT_EQ(forms, (QStringList{"TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM", "TMDI_BckData",
+                                  "TMDI_ProjectGroupInfo", "TDlg_UpdateKernel", "TDlg_EditComment", "TDlg_QOX01_EditCfg"}));
     QMdiSubWindow *sub = Tree().Router().SubWindow("TMDI_PLC");
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->widget(), Plc());
@@ -82,7 +83,7 @@ TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
     EXPECT_TRUE(sub->isVisible());
     EXPECT_FALSE(Plc()->CanClose());
     // A view that is not built has its name in the routes but nothing comes.
-    EXPECT_FALSE(Tree().Router().BringToFront("TMDI_Jadro"));
+    EXPECT_FALSE(Tree().Router().BringToFront("TMDI_ProjectInfo"));
     EXPECT_EQ(Front(), "TMDI_PLC");
 }
 
@@ -114,8 +115,8 @@ TEST_F(NodeViews, TheTreeShowsAndLoadsTheSelectedProject)
     // Another node of the same project only brings another view: no reload.
     Plc()->Label1->setText("neměněno");
     Select(PartNode(kotelna, "Jádro"));
-    EXPECT_EQ(Front(), "TMDI_PLC") << "no kernel view yet: nothing else comes";
-    EXPECT_EQ(Tree().TreePopupMenu(), s->w->findChild<QMenu *>("ProjectGroup_PopupMenu"));
+    EXPECT_EQ(Front(), "TMDI_Jadro");
+    EXPECT_EQ(Tree().TreePopupMenu(), Tree().NodeView(zambor::TNodeViewKind::Jadro)->Archive_PopupMenu);
     Select(PartNode(kotelna, "PLC"));
     EXPECT_EQ(Plc()->Label1->text(), "neměněno");
 

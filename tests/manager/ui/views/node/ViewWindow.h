@@ -64,6 +64,9 @@ protected:
                                                        s->w.get());
         s->w->SetCommConfig(commConfig.get());
         ASSERT_TRUE(s->start());
+        // The start ends with the splash closing, which enables the main
+        // window; an outside editor opened before would find it enabled.
+        ASSERT_TRUE(Eventually([&] { return !s->splash->CloseTim->Enabled(); }));
     }
     void Close()
     {
