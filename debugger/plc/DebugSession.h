@@ -121,7 +121,11 @@ public:
     quint8 StackByte() const { return stack_; }
     // The breakpoint list: one address per entry of the device's table, -1 for an empty one.
     const QList<int> &Breakpoints() const { return breakpoints_; }
-    void SetBreakpoints(const QList<int> &addresses) { breakpoints_ = addresses; }
+    void SetBreakpoints(const QList<int> &addresses)
+    {
+        breakpoints_ = addresses;
+        emit BreakpointsChanged();
+    }
 
 signals:
     void ActionsChanged();

@@ -2,12 +2,14 @@
 
 #include "debugger/protocol/DebugRequests.h"
 
-#include <QFileInfo>
 
 namespace norvik {
 
-TNorvikSession::TNorvikSession(QObject *parent) : QObject(parent), debug_(link_.State())
+TNorvikSession::TNorvikSession(QObject *parent)
+    : QObject(parent), debug_(link_.State()), viewLst_(debug_, link_.State())
 {
+    debug_.SetListing(&viewLst_);
+    debug_.AddIndexSource(&viewLst_);
     debug_.SendRequest = [this](const QByteArray &request) { link_.SendRequestToManager(request); };
     connect(&link_, &TManagerLink::InitReceived, this, &TNorvikSession::initReceived);
     connect(&link_, &TManagerLink::ReplyReceived, &debug_, &TDebugSession::ParseDeviceReply);
@@ -20,6 +22,8 @@ void TNorvikSession::SetLog(ILogSink *log)
 {
     log_ = log;
     debug_.SetLog(log);
+    viewLst_.SetLog(log);
+    changer_.SetLog(log);
 }
 
 void TNorvikSession::log(const QString &text, int kind)
@@ -40,8 +44,7 @@ void TNorvikSession::initReceived()
 
 void TNorvikSession::ConfigureForDeviceKind()
 {
-    if (SaveDesktop)
-        SaveDesktop();
+    viewLst_.SaveDesktop();
     if (!link_.State().listingPath.isEmpty())
         LoadListing();
     const int kind = link_.State().deviceKind;
@@ -49,23 +52,6 @@ void TNorvikSession::ConfigureForDeviceKind()
         return;
     if (kind == DeviceVonta3)
         debug_.QueueRequest(DebugControlRequest(vonta3::ReadBreakpoints), true);
-}
-
-void TNorvikSession::LoadListing()
-{
-    const QString path = link_.State().listingPath;
-    const QDateTime age = QFileInfo(path).lastModified();
-    const bool newPath = path != loadedPath_;
-    if (!newPath && age == loadedAge_)
-        return;
-    debug_.ListingChanged(newPath);
-    if (newPath && log_) {
-        log_->ClearMessages();
-        log(QStringLiteral("Zahájeno ladění PLC - ") + link_.State().projectName, 0);
-    }
-    debug_.StartAfterLoad();
-    loadedPath_ = path;
-    loadedAge_ = age;
 }
 
 void TNorvikSession::connectedChanged(bool connected)
@@ -97,8 +83,7 @@ void TNorvikSession::Close()
     // The trend file and the desktop first: nothing recorded or arranged is lost.
     if (CloseTrendFile)
         CloseTrendFile();
-    if (SaveDesktop)
-        SaveDesktop();
+    viewLst_.SaveDesktop();
     link_.SetClosing();
     link_.Unregister();
     debug_.Stop();

@@ -1,9 +1,13 @@
 #pragma once
-// Norvik's one session object: the link to the device manager and the debug
-// session, created once by the program entry and reached by the windows
-// through it. It turns the manager's messages into the session's work.
+// Norvik's one session object: the link to the device manager, the debug
+// session and the listing model, created once by the program entry and
+// reached by the windows through it. It turns the manager's messages into
+// the session's work.
 #include "debugger/link/ManagerLink.h"
 #include "debugger/plc/DebugSession.h"
+#include "debugger/plc/VariableChange.h"
+#include "debugger/plc/ViewLst.h"
+#include "debugger/plc/WatchList.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -19,23 +23,21 @@ public:
 
     TManagerLink &Link() { return link_; }
     TDebugSession &Debug() { return debug_; }
+    TFrm_ViewLst &ViewLst() { return viewLst_; }
+    TVariableChanger &Changer() { return changer_; }
+    TWatchModel &Watch() { return watch_; }
     const TLinkState &State() const { return link_.State(); }
     void SetLog(ILogSink *log);
 
-    // The listing's files are read by the listing model; until it is there
-    // the session keeps the path and the file's age of the last load.
-    // Saves the layout of the listing shown so far (desktop file).
-    std::function<void()> SaveDesktop;
     // Closes the trend file (the last samples are written).
     std::function<void()> CloseTrendFile;
 
     // After every mkInit: the kind's actions and its first requests, and
     // the listing loaded when there is one.
     void ConfigureForDeviceKind();
-    // NactiLst: loads the listing at the listing path (the protocol's part:
-    // a new or changed file starts the session again and asks the status).
-    void LoadListing();
-    QString LoadedPath() const { return loadedPath_; }
+    // NactiLst: loads the listing at the listing path.
+    void LoadListing() { viewLst_.NactiLstExecute(); }
+    QString LoadedPath() const { return viewLst_.LoadedPath(); }
 
     // Write PLC: the manager writes the project's PLC and starts debugging again.
     void WritePlc();
@@ -56,9 +58,10 @@ private:
 
     TManagerLink link_;
     TDebugSession debug_;
+    TFrm_ViewLst viewLst_;
+    TVariableChanger changer_{viewLst_};
+    TWatchModel watch_{viewLst_};
     ILogSink *log_ = nullptr;
-    QString loadedPath_;
-    QDateTime loadedAge_;
     bool closed_ = false;
 };
 

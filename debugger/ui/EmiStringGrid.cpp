@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace norvik {
 
@@ -104,11 +106,31 @@ void TEmiStringGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     const int row = grid_->GridRow(index);
     const TCellLook look = grid_->CellLook(col, row, state);
     painter->save();
-    painter->fillRect(option.rect, look.brush);
+    QRect cell = option.rect;
+    if (grid_->CellLines()) {
+        // The lines at the right and the bottom, as the grid would draw them.
+        const QColor line = grid_->LineColor();
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), line);
+        painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), line);
+        cell.adjust(0, 0, -1, -1);
+    }
+    painter->fillRect(cell, look.brush);
     painter->setFont(look.font.font);
     painter->setPen(look.font.color);
-    painter->drawText(option.rect.adjusted(2, 2, -2, -2), CellTextFlags(look.alignment, look.multiLine),
-                      grid_->Cells(col, row));
+    const QRect text = cell.adjusted(2, 2, -2, -2);
+    const QString t = grid_->Cells(col, row);
+    if (!t.isEmpty()) {
+        if (!look.multiLine && (look.alignment == caTopLeft || look.alignment == caMiddleLeft)) {
+            // The common cell: one line from the left, drawn without a layout.
+            const QFontMetrics fm(look.font.font);
+            const int y = look.alignment == caTopLeft ? text.top() + fm.ascent()
+                                                      : text.top() + (text.height() - fm.height()) / 2 + fm.ascent();
+            painter->setClipRect(text, Qt::IntersectClip);
+            painter->drawText(QPoint(text.left(), y), t);
+        } else {
+            painter->drawText(text, CellTextFlags(look.alignment, look.multiLine), t);
+        }
+    }
     painter->restore();
 }
 
@@ -146,6 +168,8 @@ void TEmiStringGrid::SetColCount(int cols)
 
 void TEmiStringGrid::SetRowCount(int rows)
 {
+    if (source_)
+        return;
     resizeCells(cols_, rows);
     applyTitles();
     model_->Reset();
@@ -167,13 +191,53 @@ void TEmiStringGrid::SetFixedCols(int cols)
 
 QString TEmiStringGrid::Cells(int col, int row) const
 {
+    if (source_ && row >= fixedRows_) {
+        if (row >= RowCount() || col < 0 || col >= cols_)
+            return {};
+        return source_->Cell(col, row);
+    }
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
         return {};
     return cells_[size_t(row)][col];
 }
 
+void TEmiStringGrid::SetCellSource(const IGridCells *source)
+{
+    source_ = source;
+    if (source_)
+        resizeCells(cols_, fixedRows_);
+    model_->Reset();
+}
+
+void TEmiStringGrid::SourceReset() { model_->Reset(); }
+
+void TEmiStringGrid::SourceRowsChanged(int firstRow, int lastRow)
+{
+    const int first = std::max(firstRow, fixedRows_) - fixedRows_;
+    const int last = std::min(lastRow, RowCount() - 1) - fixedRows_;
+    if (first > last || cols_ <= fixedCols_)
+        return;
+    emit model_->dataChanged(model_->index(first, 0), model_->index(last, cols_ - fixedCols_ - 1), {Qt::DisplayRole});
+}
+
+int TEmiStringGrid::TopRow() const
+{
+    const int r = rowAt(0);
+    return (r < 0 ? 0 : r) + fixedRows_;
+}
+
+void TEmiStringGrid::SetTopRow(int row) { verticalScrollBar()->setValue(std::max(0, row - fixedRows_)); }
+
+int TEmiStringGrid::VisibleRowCount() const
+{
+    const int h = verticalHeader()->defaultSectionSize();
+    return h > 0 ? std::max(1, viewport()->height() / h) : 1;
+}
+
 void TEmiStringGrid::SetCells(int col, int row, const QString &text)
 {
+    if (source_ && row >= fixedRows_)
+        return;
     if (row < 0 || row >= rows_ || col < 0 || col >= cols_ || cells_[size_t(row)][col] == text)
         return;
     cells_[size_t(row)][col] = text;
@@ -246,6 +310,18 @@ void TEmiStringGrid::SetDefaultDrawing(bool on)
 }
 
 QColor TEmiStringGrid::GridColor() const { return palette().color(QPalette::Base); }
+
+void TEmiStringGrid::SetCellLines(bool on)
+{
+    cellLines_ = on;
+    setShowGrid(!on);
+    viewport()->update();
+}
+
+QColor TEmiStringGrid::LineColor() const
+{
+    return QColor::fromRgba(quint32(style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
+}
 
 TCellLook TEmiStringGrid::CellLook(int col, int row, TGridDrawState state) const
 {

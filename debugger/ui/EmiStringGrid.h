@@ -53,6 +53,17 @@ struct TCanvasFont {
 
 class TEmiStringGrid;
 
+// Cells that another object keeps, for grids too large to copy: the grid
+// asks for the text of each data cell when it is drawn.
+class IGridCells {
+public:
+    virtual ~IGridCells() = default;
+    // Rows after the title row.
+    virtual int DataRowCount() const = 0;
+    // col, row in the grid's addressing (row >= FixedRows()).
+    virtual QString Cell(int col, int row) const = 0;
+};
+
 // What a cell is drawn with.
 struct TCellLook {
     TCanvasFont font;
@@ -98,7 +109,7 @@ public:
 
     // --- the string grid's addressing (title row and column included) ---
     int ColCount() const { return cols_; }
-    int RowCount() const { return rows_; }
+    int RowCount() const { return source_ ? fixedRows_ + source_->DataRowCount() : rows_; }
     void SetColCount(int cols);
     void SetRowCount(int rows);
     // 0 or 1 title row and title column.
@@ -112,6 +123,19 @@ public:
     int GridRow(const QModelIndex &index) const { return index.row() + fixedRows_; }
     int GridCol(const QModelIndex &index) const { return index.column() + fixedCols_; }
     QModelIndex ModelIndex(int col, int row) const;
+
+    // --- cells kept elsewhere ----------------------------------------------
+    // With a source the data cells are the source's (SetCells and
+    // SetRowCount then change only the title row); null: the grid's own.
+    void SetCellSource(const IGridCells *source);
+    const IGridCells *CellSource() const { return source_; }
+    // The source's rows changed in number, or their texts.
+    void SourceReset();
+    void SourceRowsChanged(int firstRow, int lastRow);
+    // The first data row shown at the top and how many rows fit wholly.
+    int TopRow() const;
+    void SetTopRow(int row);
+    int VisibleRowCount() const;
     // The current cell (data rows and columns only); -1 when none.
     int Row() const;
     int Col() const;
@@ -136,6 +160,12 @@ public:
 
     TGetCellColor OnGetCellColor;
 
+    // The cells draw the grid's lines themselves (much cheaper for large
+    // grids than the view's own line drawing).
+    void SetCellLines(bool on);
+    bool CellLines() const { return cellLines_; }
+    QColor LineColor() const;
+
     // Once the form's properties are set: the titles go into their cells.
     void Loaded();
 
@@ -158,6 +188,8 @@ private:
     TCellAlignment alignment_ = caTopLeft;
     bool multiLine_ = false;
     bool defaultDrawing_ = true;
+    const IGridCells *source_ = nullptr;
+    bool cellLines_ = false;
 };
 
 } // namespace norvik

@@ -4,11 +4,19 @@
 #include "debugger/ui/Dlg_About.h"
 #include "debugger/ui/Dlg_Changes.h"
 #include "debugger/ui/Dlg_DeviceIsNotConnected.h"
+#include "debugger/ui/Dlg_Find.h"
+#include "debugger/ui/Dlg_SetAnalog.h"
+#include "debugger/ui/Dlg_TestPage.h"
+#include "debugger/ui/Frm_Breakpoints.h"
+#include "debugger/ui/Frm_DbgWin.h"
+#include "debugger/ui/Frm_Stack.h"
+#include "debugger/ui/Frm_Watch.h"
 #include "debugger/ui/Log.h"
 #include "platform/locale/CzechFormats.h"
 #include "platform/paths/Paths.h"
 #include "shared/dialogs/Msgdlg.h"
 #include "shared/util/Shell.h"
+#include "shared/util/VersionInfoValue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -86,6 +95,7 @@ THlavni::THlavni(TNorvikSession &session, QWidget *parent) : QMainWindow(parent)
     DestroyMDI_Tim.setInterval(100);
     connect(&CloseTim, &QTimer::timeout, this, &THlavni::CloseTimTimer);
     connect(&Tim_ShowRcvTime, &QTimer::timeout, this, &THlavni::Tim_ShowRcvTimeTimer);
+    connect(&DestroyMDI_Tim, &QTimer::timeout, this, &THlavni::DestroyMDI_TimTimer);
 
     buildActions();
     buildPanes();
@@ -99,6 +109,13 @@ THlavni::THlavni(TNorvikSession &session, QWidget *parent) : QMainWindow(parent)
     debug.ApplicationActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
     connect(&debug, &TDebugSession::ActionsChanged, this, &THlavni::applyActions);
     connect(&debug, &TDebugSession::LoopTimeChanged, this, &THlavni::showLoopTime);
+    connect(&debug, &TDebugSession::MemoryChanged, this, &THlavni::RepaintListingWindows);
+    connect(&debug, &TDebugSession::BreakpointsChanged, this, [this] {
+        RepaintListingWindows();
+        showBreakpoints();
+    });
+    session_.ViewLst().SetHost(this);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, &THlavni::windowActivated);
     connect(&session_, &TNorvikSession::InitApplied, this, &THlavni::initApplied);
     connect(&session_, &TNorvikSession::ConnectedChanged, this, &THlavni::connectedChanged);
     TManagerLink &link = session_.Link();
@@ -117,6 +134,12 @@ THlavni::THlavni(TNorvikSession &session, QWidget *parent) : QMainWindow(parent)
 
 THlavni::~THlavni()
 {
+    // The MDI area reports its windows' going while the frame is taken down:
+    // nothing of it reaches this window any more.
+    disconnect(MdiArea, nullptr, this, nullptr);
+    session_.ViewLst().SetHost(nullptr);
+    session_.Changer().SetEditor(nullptr);
+    FreeListingWindows();
     session_.SetLog(nullptr);
     session_.Debug().MainFormVisible = [] { return false; };
 }
@@ -183,9 +206,15 @@ void THlavni::buildActions()
                 [&debug] { debug.Menu_DBG_PLC_StepExecute(); })
         ->setIcon(st->standardIcon(QStyle::SP_MediaSkipForward));
     // Run to cursor, set PC and breakpoints act in the active listing window.
-    debugAction("Menu_DBG_PLC_RunToCursor", "Spusit ke kurzoru", QKeySequence(Qt::Key_F4), [] {})
+    debugAction("Menu_DBG_PLC_RunToCursor", "Spusit ke kurzoru", QKeySequence(Qt::Key_F4), [this] {
+        if (TFrm_DbgWin *w = ActiveListingWindow())
+            w->RunToCursorActionExecute();
+    })
         ->setIcon(st->standardIcon(QStyle::SP_MediaSeekForward));
-    debugAction("Menu_DBG_PLC_Set_PC", "Nastavit PC na pozici kurzoru", {}, [] {})
+    debugAction("Menu_DBG_PLC_Set_PC", "Nastavit PC na pozici kurzoru", {}, [this] {
+        if (TFrm_DbgWin *w = ActiveListingWindow())
+            w->SET_PCExecute();
+    })
         ->setIcon(letterIcon("PC", QColor(0, 90, 160)));
     debugAction("Menu_Dbg_Inp_On", "Připojit vstupy", {}, [&debug] { debug.Menu_Dbg_Inp_OnExecute(); })
         ->setIcon(letterIcon("I", QColor(160, 100, 0)));
@@ -193,7 +222,10 @@ void THlavni::buildActions()
         ->setIcon(letterIcon("O", QColor(160, 100, 0)));
     debugAction("Menu_DBG_Breaks_Switch", "Povolit breakpointy", {}, [&debug] { debug.Menu_DBG_Breaks_SwitchExecute(); })
         ->setIcon(letterIcon("BP", QColor(180, 0, 0)));
-    debugAction("Menu_DBG_AddRemBreak", "Přidat / odebrat breakpoint", QKeySequence(Qt::Key_F5), [] {})
+    debugAction("Menu_DBG_AddRemBreak", "Přidat / odebrat breakpoint", QKeySequence(Qt::Key_F5), [this] {
+        if (TFrm_DbgWin *w = ActiveListingWindow())
+            w->AddRemBreak(w->CurrentRow());
+    })
         ->setIcon(letterIcon("+B", QColor(180, 0, 0)));
     for (const char *name : {"Menu_DBG_PLC_RunToCursor", "Menu_DBG_PLC_Set_PC", "Menu_DBG_AddRemBreak"})
         actions_.value(name)->setCheckable(false);
@@ -216,14 +248,36 @@ void THlavni::buildActions()
     checkable(makeAction("Menu_Zobrazit_ValuesHint", "Zobrazovat bublinkovou nápovědu u proměnných"), true)
         ->setIcon(st->standardIcon(QStyle::SP_MessageBoxInformation));
     checkable(makeAction("Menu_Zobrazit_RealValues", "Zobrazovat reálné hodnoty"))->setIcon(letterIcon("R", QColor(120, 0, 120)));
-    for (const char *name : {"Menu_Okno_NewWin", "Menu_Zobrazit_Hledat", "Menu_Zobrazit_ViewWatch", "Menu_Zobrazit_Grafy",
-                             "Menu_Zobrazit_Breaks", "Menu_Zobrazit_Stack"})
-        actions_.value(name)->setEnabled(false);
+    // The trend window is not part of this program yet.
+    actions_.value("Menu_Zobrazit_Grafy")->setEnabled(false);
+    connect(actions_.value("Menu_Zobrazit_ViewWatch"), &QAction::toggled, this, [this](bool on) {
+        if (watch_)
+            watch_->setVisible(on);
+    });
+    connect(actions_.value("Menu_Zobrazit_Stack"), &QAction::toggled, this, [this](bool on) {
+        if (stack_)
+            stack_->setVisible(on);
+    });
+    connect(actions_.value("Menu_Okno_NewWin"), &QAction::triggered, this, &THlavni::Menu_Okno_NewWinExecute);
+    connect(actions_.value("Menu_Zobrazit_Hledat"), &QAction::toggled, this, [this](bool on) {
+        if (find_)
+            find_->setVisible(on);
+    });
+    connect(breaks, &QAction::toggled, this, [this](bool on) {
+        if (breakpoints_)
+            breakpoints_->setVisible(on);
+    });
 
     QAction *write = makeAction("Menu_DVC_WritePLC", "Zapsat PLC do zařízení", QKeySequence("Ctrl+D"));
     connect(write, &QAction::triggered, this, &THlavni::Menu_DVC_WritePLCExecute);
-    makeAction("FindNext", QString(), QKeySequence(Qt::Key_F3))->setEnabled(false);
-    makeAction("AddToWatch", QString(), QKeySequence("Ctrl+F5"))->setEnabled(false);
+    connect(makeAction("FindNext", QString(), QKeySequence(Qt::Key_F3)), &QAction::triggered, this, [this] {
+        if (find_)
+            find_->FindNext();
+    });
+    connect(makeAction("AddToWatch", QString(), QKeySequence("Ctrl+F5")), &QAction::triggered, this, [this] {
+        if (TFrm_DbgWin *w = ActiveListingWindow())
+            w->AddToWatchAtCurrentLine();
+    });
     connect(makeAction("Action1", "Kaskáda"), &QAction::triggered, this, [this] { MdiArea->cascadeSubWindows(); });
     connect(makeAction("Action2", "Pod sebou"), &QAction::triggered, this, [this] { tile(MdiArea, false); });
     connect(makeAction("Action3", "Vedle sebe"), &QAction::triggered, this, [this] { tile(MdiArea, true); });
@@ -321,6 +375,10 @@ void THlavni::buildMenus()
     QAction *testPage = view->addAction(QStringLiteral("Testovací stránku"));
     testPage->setObjectName(QStringLiteral("Menu_Zobrazit_TestPage"));
     testPage->setVisible(false);
+    connect(testPage, &QAction::triggered, this, [this] {
+        if (testPage_)
+            testPage_->show();
+    });
     view->addAction(a("Menu_Zobrazit_Hledat"));
     // The menu names the watch action shorter than its caption.
     QAction *watch = view->addAction(QStringLiteral("Sledování proměnných"));
@@ -445,6 +503,55 @@ void THlavni::SetForms(TDlg_About *about, TDlg_Changes *changes, TDlg_DeviceIsNo
         connect(notConnected_, &QDialog::finished, this, &THlavni::notConnectedFinished);
 }
 
+void THlavni::SetListingForms(TDlg_Find *find, TFrm_Breakpoints *breakpoints)
+{
+    find_ = find;
+    breakpoints_ = breakpoints;
+    if (find_) {
+        find_->Windows = [this] { return ListingWindows(); };
+        find_->ActiveWindow = [this] { return ActiveListingWindow(); };
+        connect(find_, &TDlg_Find::Hidden, this, [this] { actions_.value("Menu_Zobrazit_Hledat")->setChecked(false); });
+    }
+    if (breakpoints_) {
+        breakpoints_->ShowAddress = [this](const QString &address) {
+            if (TFrm_DbgWin *w = ActiveListingWindow())
+                w->ShowAddr(address);
+        };
+        connect(breakpoints_, &TFrm_Breakpoints::VisibilityChanged, actions_.value("Menu_Zobrazit_Breaks"),
+                &QAction::setChecked);
+        showBreakpoints();
+    }
+}
+
+void THlavni::SetVariableForms(TDlg_TestPage *testPage, TDlg_SetAnalog *setAnalog, TFrm_Watch *watch, TFrm_Stack *stack)
+{
+    testPage_ = testPage;
+    setAnalog_ = setAnalog;
+    watch_ = watch;
+    stack_ = stack;
+    session_.Changer().SetEditor(setAnalog);
+    ChangeVariable = [this](const QString &key, const QString &name) { session_.Changer().ChangeVariable(key, name); };
+    if (watch_) {
+        AddToWatch = [this](const QString &key, const QString &name) {
+            if (watch_)
+                watch_->Add(key, name);
+        };
+        watch_->RealValuesShown = [this] { return RealValuesShown(); };
+        watch_->ValueHintsShown = [this] { return ValueHintsShown(); };
+        watch_->AddTrendVariable = [this](const QString &key, const QString &name) {
+            if (AddTrendVariable)
+                AddTrendVariable(key, name);
+        };
+        connect(watch_, &TFrm_Watch::VisibilityChanged, actions_.value("Menu_Zobrazit_ViewWatch"), &QAction::setChecked);
+        connect(actions_.value("Menu_Zobrazit_RealValues"), &QAction::toggled, watch_, &TFrm_Watch::Refresh);
+    }
+    if (stack_) {
+        connect(stack_, &TFrm_Stack::VisibilityChanged, actions_.value("Menu_Zobrazit_Stack"), &QAction::setChecked);
+        connect(&session_.Debug(), &TDebugSession::StackChanged, stack_, &TFrm_Stack::ShowStack);
+        stack_->ShowStack(session_.Debug().StackByte());
+    }
+}
+
 bool THlavni::FormCreate()
 {
     TManagerLink &link = session_.Link();
@@ -456,6 +563,10 @@ bool THlavni::FormCreate()
     for (const QString &error : link.Errors())
         log_->AddMessage(error, TLog::Normal);
     helpFile_ = platform::ProgramPath(u"Help\\Norvik.chm");
+    const QString support = VersionInfoValue(QCoreApplication::applicationFilePath(), QStringLiteral("040504E2"),
+                                             QStringLiteral("E-mail"));
+    if (!support.isEmpty())
+        session_.ViewLst().SupportAddress = support;
     setWindowTitle(ApplicationTitle());
     Tim_ShowRcvTime.start();
     DestroyMDI_Tim.start();
@@ -582,6 +693,7 @@ void THlavni::FormClose()
     Tim_ShowRcvTime.stop();
     DestroyMDI_Tim.stop();
     CloseTim.stop();
+    FreeListingWindows();
     if (notConnected_ && notConnected_->isVisible())
         notConnected_->done(TDlg_DeviceIsNotConnected::ResultOffline);
 }
@@ -598,5 +710,231 @@ void THlavni::closeEvent(QCloseEvent *event)
     event->accept();
     emit Ended();
 }
+
+// ---- the listing windows ------------------------------------------------------
+
+TFrm_DbgWin *THlavni::createWindow(int slot)
+{
+    auto *w = new TFrm_DbgWin(slot, *this, session_.ViewLst());
+    QMdiSubWindow *sub = MdiArea->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    static const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    sub->setWindowIcon(icon);
+    sub->installEventFilter(w); // the window keeps its frame's normal bounds
+    sub->resize(700, 450);
+    connect(w, &TFrm_DbgWin::Activated, this, [this](TFrm_DbgWin *window) {
+        if (find_ && window == ActiveListingWindow())
+            find_->SetLabels(window->Shown().labels);
+    });
+    windows_[size_t(slot)] = w;
+    sub->show();
+    return w;
+}
+
+IDbgWindow *THlavni::NewWindow()
+{
+    TFrm_DbgWin *active = ActiveListingWindow();
+    int slot = -1;
+    for (int s = 0; s < MaxListingWindows && slot < 0; ++s)
+        if (!windows_[size_t(s)])
+            slot = s;
+    if (slot < 0) {
+        CzMessageDlg(QStringLiteral("Další okna nejsou bohužel k dispozici.\r\nMaximální počet oken je: %1")
+                         .arg(MaxListingWindows),
+                     CzError, CzOk);
+        return nullptr;
+    }
+    TFrm_DbgWin *w = createWindow(slot);
+    const TFrm_ViewLst &model = session_.ViewLst();
+    w->SetModules(model.ModuleNames(), model.ModuleRanges(), active ? active->SelectedModule() : QString());
+    if (active)
+        w->SetColumnWidths(active->ColumnWidths());
+    w->ShowActAddr(model.LastShownPc());
+    return w;
+}
+
+IDbgWindow *THlavni::CreateWindowInSlot(int slot)
+{
+    if (slot < 0 || slot >= MaxListingWindows || windows_[size_t(slot)])
+        return nullptr;
+    TFrm_DbgWin *w = createWindow(slot);
+    w->ShowActAddr(session_.ViewLst().LastShownPc());
+    return w;
+}
+
+void THlavni::FreeListingWindows()
+{
+    for (QPointer<TFrm_DbgWin> &w : windows_) {
+        if (!w)
+            continue;
+        QWidget *sub = w->parentWidget();
+        delete w.data();
+        delete sub;
+        w = nullptr;
+    }
+}
+
+void THlavni::DestroyMDI_TimTimer()
+{
+    for (QPointer<TFrm_DbgWin> &w : windows_) {
+        if (!w || !w->Closed())
+            continue;
+        QWidget *sub = w->parentWidget();
+        delete w.data();
+        delete sub;
+        w = nullptr;
+    }
+}
+
+TFrm_DbgWin *THlavni::ListingWindow(int slot) const
+{
+    return slot >= 0 && slot < MaxListingWindows ? windows_[size_t(slot)].data() : nullptr;
+}
+
+QList<TFrm_DbgWin *> THlavni::ListingWindows() const
+{
+    QList<TFrm_DbgWin *> out;
+    for (const QPointer<TFrm_DbgWin> &w : windows_)
+        if (w && !w->Closed())
+            out.append(w.data());
+    return out;
+}
+
+QList<IDbgWindow *> THlavni::Windows() const
+{
+    QList<IDbgWindow *> out;
+    for (TFrm_DbgWin *w : ListingWindows())
+        out.append(w);
+    return out;
+}
+
+TFrm_DbgWin *THlavni::ActiveListingWindow() const
+{
+    QMdiSubWindow *current = MdiArea->currentSubWindow();
+    for (TFrm_DbgWin *w : ListingWindows())
+        if (current && w->parentWidget() == current)
+            return w;
+    return nullptr;
+}
+
+IDbgWindow *THlavni::ActiveWindow() const { return ActiveListingWindow(); }
+
+void THlavni::BringToFront(IDbgWindow *window)
+{
+    for (TFrm_DbgWin *w : ListingWindows())
+        if (w == window)
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                MdiArea->setActiveSubWindow(sub);
+}
+
+void THlavni::windowActivated()
+{
+    TFrm_DbgWin *w = ActiveListingWindow();
+    if (!w)
+        return;
+    if (find_)
+        find_->SetLabels(w->Shown().labels);
+    w->CodeView->setFocus();
+}
+
+void THlavni::RepaintListingWindows()
+{
+    for (TFrm_DbgWin *w : ListingWindows())
+        w->RepaintCode();
+}
+
+void THlavni::showBreakpoints()
+{
+    if (breakpoints_)
+        breakpoints_->ShowList(session_.Debug().Breakpoints());
+}
+
+TDlg_Find *THlavni::FindDialog() const { return find_; }
+
+TFrm_Watch *THlavni::WatchWindow() const { return watch_; }
+
+TFrm_Stack *THlavni::StackWindow() const { return stack_; }
+
+TDlg_TestPage *THlavni::TestPage() const { return testPage_; }
+
+QWidget *THlavni::toolWindowOf(const QString &section) const
+{
+    if (section == QLatin1String("WatchWin"))
+        return watch_;
+    if (section == QLatin1String("StackWin"))
+        return stack_;
+    return nullptr;
+}
+
+std::optional<std::pair<bool, TWindowBounds>> THlavni::ToolWindow(const QString &section) const
+{
+    QWidget *w = toolWindowOf(section);
+    if (!w)
+        return std::nullopt;
+    const QRect g = w->geometry();
+    return std::pair{w->isVisible(), TWindowBounds{g.left(), g.top(), g.height(), g.width()}};
+}
+
+void THlavni::RestoreToolWindow(const QString &section, bool visible, const TWindowBounds &bounds)
+{
+    QWidget *w = toolWindowOf(section);
+    if (!w)
+        return;
+    w->setGeometry(bounds.left, bounds.top, std::max(bounds.width, 1), std::max(bounds.height, 1));
+    w->setVisible(visible);
+}
+
+void THlavni::RestoreWatchLists(const QStringList &lists, const QString &selected)
+{
+    session_.Watch().RestoreLists(lists, selected);
+    if (watch_)
+        watch_->ShowList();
+}
+
+void THlavni::ShowWatchListAgain()
+{
+    session_.Watch().ReloadList();
+    if (watch_)
+        watch_->ShowList();
+}
+
+TFrm_Breakpoints *THlavni::BreakpointsWindow() const { return breakpoints_; }
+
+bool THlavni::RealValuesShown() const { return actions_.value("Menu_Zobrazit_RealValues")->isChecked(); }
+
+bool THlavni::ValueHintsShown() const { return actions_.value("Menu_Zobrazit_ValuesHint")->isChecked(); }
+
+void THlavni::SetBusy(bool busy)
+{
+    if (busy) {
+        if (busy_++ == 0)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busy_ > 0 && --busy_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool THlavni::LogPanelVisible() const { return Log_Panel->isVisibleTo(this); }
+
+int THlavni::LogPanelHeight() const { return Log_Panel->height(); }
+
+void THlavni::SetLogPanel(bool visible, int height)
+{
+    Log_Panel->setVisible(visible);
+    logOkno_->setChecked(visible);
+    const QList<int> sizes = LOG_Splitter->sizes();
+    if (visible && sizes.size() == 2 && height > 0) {
+        const int total = sizes[0] + sizes[1];
+        LOG_Splitter->setSizes({std::max(total - height, 0), height});
+    }
+}
+
+QSize THlavni::ScreenSize() const
+{
+    const QScreen *s = screen();
+    return s ? s->geometry().size() : QSize();
+}
+
+void THlavni::EndProgram() { CloseTim.start(); }
 
 } // namespace norvik

@@ -1,8 +1,16 @@
 #include "debugger/ui/NorvikForms.h"
 
+#include "debugger/plc/NorvikSession.h"
 #include "debugger/ui/Dlg_About.h"
+#include "debugger/ui/Dlg_AddNewVarToWatch.h"
 #include "debugger/ui/Dlg_Changes.h"
 #include "debugger/ui/Dlg_DeviceIsNotConnected.h"
+#include "debugger/ui/Dlg_Find.h"
+#include "debugger/ui/Dlg_SetAnalog.h"
+#include "debugger/ui/Dlg_TestPage.h"
+#include "debugger/ui/Frm_Breakpoints.h"
+#include "debugger/ui/Frm_Stack.h"
+#include "debugger/ui/Frm_Watch.h"
 #include "debugger/ui/Hlavni.h"
 
 namespace norvik {
@@ -23,6 +31,13 @@ TNorvikForms::TNorvikForms() = default;
 TNorvikForms::~TNorvikForms()
 {
     // The dialogs belong to the main window's time: they go first.
+    stack_.reset();
+    watch_.reset();
+    addVar_.reset();
+    setAnalog_.reset();
+    testPage_.reset();
+    breakpoints_.reset();
+    find_.reset();
     changes_.reset();
     notConnected_.reset();
     about_.reset();
@@ -46,9 +61,36 @@ bool TNorvikForms::Create(TNorvikSession &session)
         } else if (name == QLatin1String("TDlg_Changes")) {
             changes_ = std::make_unique<TDlg_Changes>(hlavni_.get());
             created_ << name;
+        } else if (name == QLatin1String("TFrm_ViewLst")) {
+            // The listing model is the session's; the main window is its host.
+            created_ << name;
+        } else if (name == QLatin1String("TDlg_Find")) {
+            find_ = std::make_unique<TDlg_Find>(hlavni_.get());
+            created_ << name;
+        } else if (name == QLatin1String("TDlg_TestPage")) {
+            testPage_ = std::make_unique<TDlg_TestPage>(session.Debug(), hlavni_.get());
+            created_ << name;
+        } else if (name == QLatin1String("TDlg_SetAnalog")) {
+            setAnalog_ = std::make_unique<TDlg_SetAnalog>(hlavni_.get());
+            created_ << name;
+        } else if (name == QLatin1String("TDlg_AddNewVarToWatch")) {
+            addVar_ = std::make_unique<TDlg_AddNewVarToWatch>(hlavni_.get());
+            created_ << name;
+        } else if (name == QLatin1String("TFrm_Watch")) {
+            watch_ = std::make_unique<TFrm_Watch>(session, hlavni_.get());
+            created_ << name;
+        } else if (name == QLatin1String("TFrm_Stack")) {
+            stack_ = std::make_unique<TFrm_Stack>(hlavni_.get());
+            created_ << name;
+        } else if (name == QLatin1String("TFrm_Breakpoints")) {
+            breakpoints_ = std::make_unique<TFrm_Breakpoints>(hlavni_.get());
+            created_ << name;
         }
     }
     hlavni_->SetForms(about_.get(), changes_.get(), notConnected_.get());
+    hlavni_->SetListingForms(find_.get(), breakpoints_.get());
+    watch_->SetAddDialog(addVar_.get());
+    hlavni_->SetVariableForms(testPage_.get(), setAnalog_.get(), watch_.get(), stack_.get());
     return true;
 }
 

@@ -146,6 +146,20 @@ bool TIniFile::WriteSection(const QString &section, const QStringList &keyValueL
     });
 }
 
+bool TIniFile::Apply(const TIniBatch &batch)
+{
+    for (const TIniBatch::Change &c : batch.ops_)
+        if (c.op == TIniBatch::Op::Write && refuse(c.section, c.ident, c.value))
+            return false;
+    return modify([&](IniDocument &doc) {
+        bool changed = false;
+        for (const TIniBatch::Change &c : batch.ops_)
+            changed |= c.op == TIniBatch::Op::Erase ? doc.removeSection(c.section)
+                                                    : doc.setValue(c.section, c.ident, c.value);
+        return changed;
+    });
+}
+
 bool TIniFile::WriteInteger(const QString &section, const QString &ident, int value)
 {
     return WriteString(section, ident, QString::number(value));

@@ -28,6 +28,35 @@
 #include <QStringList>
 #include <functional>
 
+// Several changes of one file, written by TIniFile::Apply in one rewrite,
+// in the order they were added.
+class TIniBatch {
+public:
+    void EraseSection(const QString &section) { ops_.append({Op::Erase, section, {}, {}}); }
+    void WriteString(const QString &section, const QString &ident, const QString &value)
+    {
+        ops_.append({Op::Write, section, ident, value});
+    }
+    void WriteInteger(const QString &section, const QString &ident, int value)
+    {
+        WriteString(section, ident, QString::number(value));
+    }
+    void WriteBool(const QString &section, const QString &ident, bool value)
+    {
+        WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    bool IsEmpty() const { return ops_.isEmpty(); }
+
+private:
+    friend class TIniFile;
+    enum class Op { Erase, Write };
+    struct Change {
+        Op op;
+        QString section, ident, value;
+    };
+    QList<Change> ops_;
+};
+
 class TIniFile {
 public:
     explicit TIniFile(const QString &fileName);
@@ -61,6 +90,9 @@ public:
     // line cannot be written, nothing is.
     bool WriteSection(const QString &section, const QStringList &keyValueLines);
     bool EraseSection(const QString &section);
+    // Every change of the batch in one write; when any value cannot be
+    // written, nothing is.
+    bool Apply(const TIniBatch &batch);
     bool DeleteKey(const QString &section, const QString &ident);
     // Every write is already on disk; kept for callers that flush.
     void UpdateFile() {}

@@ -10,6 +10,7 @@
 #include "tests/sim/plc/PlcCore.h"
 #include "tests/sim/plc/PlcFronts.h"
 
+#include <QFile>
 #include <set>
 
 namespace {
@@ -21,14 +22,6 @@ struct NorvikLog : ILogSink {
     QStringList lines;
     void AddMessage(const QString &text, int) override { lines.append(text); }
     void ClearMessages() override { lines.clear(); }
-};
-
-struct Listing : IListingModel {
-    QList<int> rows{0, 2, 4, 7, 10, 12, 15, 20};
-    QStringList shown;
-    QList<int> InstructionAddresses() const override { return rows; }
-    void ShowProgramCounter(const QString &pc) override { shown.append(pc); }
-    void SetStepOver(bool) override {}
 };
 
 struct Words : IWordIndexSource {
@@ -45,7 +38,6 @@ protected:
         devices.SetDebugger(&notify);
         ASSERT_TRUE(zambor.CreateSharedMemory());
         norvik.SetLog(&norvikLog);
-        norvik.Debug().SetListing(&listing);
         norvik.Debug().AddIndexSource(&words);
         norvik.Debug().Memory().Resize(300);
         ASSERT_EQ(norvik.Link().Start(), TManagerLink::TStartResult::Started);
@@ -53,6 +45,12 @@ protected:
         OpenAndIdentify();
         // The kernel state of the status query: the device is ready.
         ASSERT_TRUE(Eventually([&] { return norvik.State().connected; }));
+        // The listing the PLC view hands over, with its tables.
+        for (const char *ext : {".LST.DBG", ".MAP", ".MEM"}) {
+            QFile f(QStringLiteral(KAVOR_SOURCE_ROOT_DIR "/tests/debugger/listing/fixtures/Kotelna") + ext);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            dir.writeFile(QStringLiteral("Kotelna") + ext, f.readAll());
+        }
         // The PLC view starts debugging.
         zambor.NotifyDebuggerListing(dir.programFile("Kotelna.LST.DBG"), true, TDeviceType::Vonta3, "Kotelna");
         zambor.NotifyDebuggerStart();
@@ -80,7 +78,6 @@ protected:
     sim::PlcCore plc;
     TNorvikSession norvik;
     NorvikLog norvikLog;
-    Listing listing;
     Words words;
 };
 
@@ -112,7 +109,7 @@ TEST_F(EndToEnd, RunPauseAndStep)
     ASSERT_TRUE(Eventually([&] { return plc.steps == steps + 1; }));
     // The next poll shows the new program counter (a changed one asks again).
     ASSERT_TRUE(Eventually([&] { return Debug().ProgramCounterText() == QString::number(plc.pc); }));
-    EXPECT_EQ(listing.shown.last(), QString::number(plc.pc));
+    EXPECT_EQ(norvik.ViewLst().LastShownPc(), QString::number(plc.pc));
     Debug().Menu_DBG_PLC_RunExecute();
     ASSERT_TRUE(Eventually([&] { return plc.running; }));
     ASSERT_TRUE(StatusShows([](const TDebugActions &a) { return a.run.checked && !a.step.enabled; }));

@@ -7,11 +7,13 @@
 #include "debugger/ui/NorvikForms.h"
 #include "shared/debuglink/DebugLink.h"
 #include "shared/dialogs/Msgdlg.h"
+#include "tests/debugger/ui/NorvikFixture.h"
 #include "tests/platform/runtime/PeerProcess.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempProgramDir.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -27,74 +29,7 @@ namespace {
 using kavor::test::PeerProcess;
 using kavor::test::Eventually;
 
-class MainWindow : public ::testing::Test {
-protected:
-    MainWindow()
-    {
-        previous = SetCzDialogResponder([this](const CzDialogRequest &r) {
-            boxes.append(r.text);
-            return CzDialogAnswer{CzMrOk, {}};
-        });
-    }
-    ~MainWindow() override
-    {
-        forms.reset();
-        session.reset();
-        SetCzDialogResponder(previous);
-    }
-
-    void StartZambor()
-    {
-        ASSERT_TRUE(zambor.start(DEBUGGER_PEER, {"manager"}));
-        ASSERT_NE(zambor.expect("window="), "<timeout>");
-        zambor.send("plc 0 1");
-        ASSERT_EQ(zambor.expect("plc="), "ready");
-    }
-    bool StartNorvik()
-    {
-        session = std::make_unique<TNorvikSession>();
-        forms = std::make_unique<TNorvikForms>();
-        if (!forms->Create(*session))
-            return false;
-        session->Debug().ApplicationActive = [] { return true; };
-        W().show();
-        ended = std::make_unique<QSignalSpy>(&W(), &THlavni::Ended);
-        EXPECT_EQ(zambor.expect("recv="), "2:" + QByteArray::number(session->Link().WindowHandle()));
-        return true;
-    }
-    THlavni &W() { return *forms->Hlavni(); }
-    QAction *A(const char *name) { return W().Action(QString::fromLatin1(name)); }
-    void Send(const QByteArray &line)
-    {
-        zambor.send(line);
-        EXPECT_EQ(zambor.expect("sent="), "Sent") << line.constData();
-    }
-    // The next request Norvik sent (registrations skipped).
-    QByteArray NextRequest() { return zambor.expect("recv=0:"); }
-    // Waits until Zambor has seen the unregistration.
-    bool Unregistered() { return zambor.expect("recv=2:0", 5000) != "<timeout>"; }
-    QStringList LogTexts() const
-    {
-        QStringList out;
-        for (const QString &l : forms->Hlavni()->Log()->Lines())
-            out.append(l.mid(15));
-        return out;
-    }
-    void InitVonta3(const QByteArray &project = "Kotelna")
-    {
-        Send("send 2 -1");
-        Send("send 0 " + dir.programFile("PLC.LST.DBG").toUtf8() + ",-1,0," + project);
-        ASSERT_TRUE(Eventually([&] { return W().windowTitle() == "Ladění PLC - " + project; }));
-    }
-
-    kavor::test::TempProgramDir dir;
-    PeerProcess zambor;
-    QStringList boxes;
-    CzDialogResponder previous;
-    std::unique_ptr<TNorvikSession> session;
-    std::unique_ptr<TNorvikForms> forms;
-    std::unique_ptr<QSignalSpy> ended;
-};
+using MainWindow = NorvikFixture;
 
 TEST_F(MainWindow, WithoutZamborOneBoxAndTheEnd)
 {
@@ -121,7 +56,9 @@ TEST_F(MainWindow, StartsInTheFormsOrderAndShowsItsState)
     StartZambor();
     ASSERT_TRUE(StartNorvik());
     EXPECT_EQ(forms->Created(),
-              QStringList({"THlavni", "TDlg_About", "TDlg_DeviceIsNotConnected", "TDlg_Changes"}));
+              QStringList({"THlavni", "TDlg_TestPage", "TFrm_ViewLst", "TDlg_SetAnalog", "TDlg_About",
+                           "TDlg_AddNewVarToWatch", "TDlg_DeviceIsNotConnected", "TDlg_Changes", "TDlg_Find",
+                           "TFrm_Watch", "TFrm_Stack", "TFrm_Breakpoints"}));
     EXPECT_EQ(W().windowTitle(), "Ladění PLC");
     EXPECT_EQ(W().StatusPanel0->text(), "Není spojení se zařízením (režim offline)");
     EXPECT_TRUE(W().HelpFile().endsWith("/Help/Norvik.chm"));

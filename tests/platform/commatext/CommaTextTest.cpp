@@ -139,4 +139,56 @@ TEST(CommaText, RoundTripThroughAQuotedSettingsValue)
     }
 }
 
+// The tab-delimited form of the compiler's files: the tab is a blank, so a
+// run of tabs and blanks is one separator and empty columns vanish.
+TEST(TabText, ReadsTheCompilersLinesLeniently)
+{
+    const struct {
+        QString text;
+        QStringList items;
+    } cases[] = {
+        {"", {}},
+        {"\t\t", {}},
+        {"120\tx\t1\tW\t7\tLD\tM1\t;\tstart", {"120", "x", "1", "W", "7", "LD", "M1", ";", "start"}},
+        // a double tab is one separator: the empty column vanishes
+        {"a\t\tb", {"a", "b"}},
+        {"a \t b", {"a", "b"}},
+        // a trailing tab adds no empty item (unlike a trailing comma)
+        {"a\t", {"a"}},
+        {"\ta", {"a"}},
+        // a comma is an ordinary character here
+        {"a,b\tc", {"a,b", "c"}},
+        // quoted fields keep their blanks and tabs
+        {";#MACRO\tBEGIN\t\"@SUMA(A, B)\"", {";#MACRO", "BEGIN", "@SUMA(A, B)"}},
+        {"\"a\tb\"\tc", {"a\tb", "c"}},
+        {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+        {"\"open", {"open"}},
+        {"\"a\"b", {"a", "b"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::SplitDelimitedText(c.text, u'\t'), c.items) << show(c.text);
+}
+
+TEST(TabText, JoinsWithTabsAndQuotesWhatNeedsIt)
+{
+    const struct {
+        QStringList items;
+        QString text;
+    } cases[] = {
+        {{}, ""},
+        {{"a", "b"}, "a\tb"},
+        {{"a,b", "c"}, "a,b\tc"},
+        {{"@SUMA(A, B)"}, "\"@SUMA(A, B)\""},
+        {{"a\tb"}, "\"a\tb\""},
+        {{"q\"x"}, "\"q\"\"x\""},
+        {{""}, "\"\""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(platform::JoinDelimitedText(c.items, u'\t'), c.text) << show(c.items.join('|'));
+        if (!c.items.contains(QString())) {
+            EXPECT_EQ(platform::SplitDelimitedText(c.text, u'\t'), c.items);
+        }
+    }
+}
+
 } // namespace

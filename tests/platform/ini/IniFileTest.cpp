@@ -234,6 +234,31 @@ TEST_F(IniFileTest, RefusesWhatCannotBeWritten)
     EXPECT_EQ(bytes(), QByteArray("[A]\r\nx=1\r\n"));
 }
 
+// A batch: every change in one rewrite, in order; a value that cannot be
+// written keeps the file as it was.
+TEST_F(IniFileTest, ABatchIsOneWrite)
+{
+    dir.writeFile("Zambor.INI", "[A]\r\nx=1\r\ny=2\r\n[B]\r\nk=v\r\n");
+    TIniFile ini(path());
+    struct stat before {}, after {};
+    ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &before), 0);
+    TIniBatch batch;
+    batch.EraseSection("a");
+    batch.WriteString("A", "z", cz("\xE8"));
+    batch.WriteInteger("C", "n", 7);
+    batch.WriteBool("B", "k", true);
+    ASSERT_TRUE(ini.Apply(batch));
+    EXPECT_EQ(bytes(), QByteArray("[B]\r\nk=1\r\n\r\n[A]\r\nz=\xE8\r\n\r\n[C]\r\nn=7\r\n"));
+    ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+
+    TIniBatch bad;
+    bad.EraseSection("B");
+    bad.WriteString("A", "z", "two\r\nlines");
+    EXPECT_FALSE(ini.Apply(bad));
+    EXPECT_EQ(bytes(), QByteArray("[B]\r\nk=1\r\n\r\n[A]\r\nz=\xE8\r\n\r\n[C]\r\nn=7\r\n"));
+}
+
 TEST_F(IniFileTest, SecondReaderSeesTheWritersChange)
 {
     dir.writeFile("Zambor.INI", "[A]\r\nx=1\r\n");

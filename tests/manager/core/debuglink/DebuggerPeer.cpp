@@ -36,6 +36,7 @@
 //     plcword <index> <value>  sets a word; plcpeek <index> prints "word=<value>"
 //     plcstate                 prints "plc=pc:<pc> flags:<hex> steps:<n> table:<a,b,..>"
 //     plcbreak <i> <address>   sets entry i of the breakpoint table (-1 empty)
+//     plcstack <byte>          sets the stack byte of the status
 //     plcjournal               prints "journal=<hex> <hex> ..." (every request so far)
 // Each send prints "sent=<result>" (Sent, NoTarget, NoBlock, TextRefused,
 // Busy, NoAnswer, TimedOut).
@@ -273,6 +274,9 @@ int main(int argc, char **argv)
             if (i >= 0 && i < plc->breakpoints.size())
                 plc->breakpoints[i] = rest.section(QLatin1Char(' '), 1, 1).toInt();
             say(QStringLiteral("plcbreak=ok"));
+        } else if (plc && word == QLatin1String("plcstack")) {
+            plc->stack = quint8(rest.toInt());
+            say(QStringLiteral("plcstack=ok"));
         } else if (plc && word == QLatin1String("plcstate")) {
             QStringList table;
             for (int a : plc->breakpoints)
