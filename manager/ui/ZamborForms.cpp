@@ -24,11 +24,27 @@
 #include "manager/ui/service/vonta3/Frm_Vonta3_Calib.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_CalibModules.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_TST.h"
+#include "manager/ui/dialogs/customwriteread/Dlg_CustomWriteRead.h"
+#include "manager/ui/service/qox01/Frm_QOX01_ActData.h"
+#include "manager/ui/service/qox01/Frm_QOX01_Calib.h"
+#include "manager/ui/service/qox01/Frm_QOX01_Status.h"
+#include "manager/ui/service/qox01/Frm_QOX01_TST.h"
 #include "manager/ui/startup/SplashScreen.h"
+#include "platform/ini/IniFile.h"
 
 #include <QApplication>
 
 namespace zambor {
+
+namespace {
+
+// [General] "EnableCalib", read at each use.
+TEnableCalib enableCalib(ZamborSession &session)
+{
+    return [&session] { return CalibrationEnabled(session.Settings()); };
+}
+
+} // namespace
 
 TZamborForms::TZamborForms() = default;
 
@@ -38,6 +54,8 @@ TZamborForms::~TZamborForms()
     if (hlavni_) {
         hlavni_->SetCommConfig(nullptr);
         hlavni_->SetVonta3ServiceForms(nullptr, nullptr, nullptr);
+        hlavni_->SetQox01ServiceForms(nullptr, nullptr, nullptr, nullptr);
+        hlavni_->SetCustomAreaDialogs(nullptr, nullptr);
         hlavni_->SetCollections(nullptr);
     }
     commConfig_.reset();
@@ -45,6 +63,12 @@ TZamborForms::~TZamborForms()
     vonta3Test_.reset();
     vonta3Calib_.reset();
     vonta3Modules_.reset();
+    vonta3Custom_.reset();
+    qoxStatus_.reset();
+    qoxCalib_.reset();
+    qoxActData_.reset();
+    qoxTest_.reset();
+    qoxCustom_.reset();
 }
 
 namespace {
@@ -175,6 +199,28 @@ void TZamborForms::Create(ZamborSession &session, const TStartContext &context)
         } else if (step.name == QLatin1String("TFrm_Vonta3_TST") && hlavni_) {
             vonta3Test_ = std::make_unique<TFrm_Vonta3_TST>(session.Devices(), session.Settings(), hlavni_.get());
             hlavni_->SetVonta3ServiceForms(vonta3Test_.get(), vonta3Calib_.get(), vonta3Modules_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TDlg_QOX01_CustomWriteRead") && hlavni_) {
+            qoxCustom_ = std::make_unique<TDlg_QOX01_CustomWriteRead>(session.Devices().Qox01(), enableCalib(session),
+                                                                     hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_QOX01_TST") && hlavni_) {
+            qoxTest_ = std::make_unique<TFrm_QOX01_TST>(session.Devices(), hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_QOX01_ActData") && hlavni_) {
+            qoxActData_ = std::make_unique<TFrm_QOX01_ActData>(hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_QOX01_Calib") && hlavni_) {
+            qoxCalib_ = std::make_unique<TFrm_QOX01_Calib>(session.Devices(), hlavni_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TFrm_QOX01_Status") && hlavni_) {
+            qoxStatus_ = std::make_unique<TFrm_QOX01_Status>(hlavni_.get());
+            hlavni_->SetQox01ServiceForms(qoxStatus_.get(), qoxTest_.get(), qoxActData_.get(), qoxCalib_.get());
+            created_ << step.name;
+        } else if (step.name == QLatin1String("TDlg_Vonta3_CustomWriteRead") && hlavni_) {
+            vonta3Custom_ = std::make_unique<TDlg_Vonta3_CustomWriteRead>(session.Devices().Vonta3(),
+                                                                         enableCalib(session), hlavni_.get());
+            hlavni_->SetCustomAreaDialogs(vonta3Custom_.get(), qoxCustom_.get());
             created_ << step.name;
         }
         if (step.progressAfter && context.splash)

@@ -46,6 +46,8 @@ QList<QByteArray> Qox01Device::Answer(const Request &request)
         return {Qox01Frame(request.sequence, handler_(request.payload))};
     int delay = 0;
     const QByteArray reply = Handle(request.payload, &delay);
+    if (lowPower)
+        faults().lost = true; // the answer still goes out
     if (delay > 0) {
         WriteRaw(Qox01Frame(request.sequence, reply), delay);
         return {};
@@ -171,18 +173,31 @@ QByteArray Qox01Device::block(const QByteArray &r, int &pos, int *delayMs)
             break;
         case 0x24: {
             out += char(0x25);
-            for (quint16 raw : {100, 200, 300, 400, 500, 1023}) {
+            for (quint16 raw : analogRaw) {
                 out += char(raw >> 8);
                 out += char(raw & 0xFF);
             }
+            if (reportCalibState)
+                out += calibrated ? 'Q' : 'R';
             ++pos;
             break;
         }
         case 0x34:
-            out += char(0x35) + QByteArray(84, '\0');
+            out += char(0x35) + counters.leftJustified(84, '\0', true);
             ++pos;
             break;
         case 'P':
+            lowPower = true;
+            out += char(0xFD);
+            ++pos;
+            break;
+        case 'Q': case 'R':
+            calibrated = code == 'Q';
+            out += char(code);
+            ++pos;
+            break;
+        case 'S':
+            ++calibrationsApplied;
             out += char(0xFD);
             ++pos;
             break;

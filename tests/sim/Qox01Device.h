@@ -5,11 +5,13 @@
 // tables: the identification with the kernel state and the 0xB4 toggle,
 // the kernel erase 0xB6 with scripted answers and a delay, the kernel image
 // written by 0xA8 records, the numbered data areas paged with their check
-// byte, and the status, clock, test and actual-data records. A request it
-// does not know comes back as it is.
+// byte, and the status, clock, test and actual-data records; the outputs,
+// supplies and clock that the hardware test sets, the calibration state
+// and the low-power mode. A request it does not know comes back as it is.
 #include "tests/sim/Device.h"
 
 #include <QMap>
+#include <array>
 #include <functional>
 
 namespace sim {
@@ -72,6 +74,18 @@ public:
     QByteArray gsmRecord;
     bool biPower = false, aiPower = false, hhPower = false;
     quint8 binaryInputs = 0xA5, outputs = 0x07;
+    // The six raw values of 0x25 (AI0..AI3, the external input, the battery).
+    std::array<quint16, 6> analogRaw{100, 200, 300, 400, 500, 1023};
+    // The 84 bytes of the counter record 0x35 (six inputs of 14 bytes).
+    QByteArray counters = QByteArray(84, '\0');
+    // The calibration state that 'Q' and 'R' set and answer; with
+    // reportCalibState every 0x25 is followed by it too. 'S' takes the
+    // calibration record of area 1 into use (counted).
+    bool calibrated = false;
+    bool reportCalibState = false;
+    int calibrationsApplied = 0;
+    // 'P' (low power) is acknowledged, then the device is silent.
+    bool lowPower = false;
     // Answered instead of everything else when not empty (unknown codes on demand).
     QByteArray overrideReply;
 

@@ -6,6 +6,7 @@
 // Steps of an input: 0 idle, 1 a source is connected, 2 calibrated while
 // the source is still connected, 3 calibrated and the source removed. Steps
 // of an output or the battery: 0 idle, 1 editing, 2 "OK" focused, 3 done.
+#include "manager/core/calibration/CalibSteps.h"
 #include "manager/core/vonta3service/Vonta3CalibRecord.h"
 
 #include <QString>
@@ -51,14 +52,3 @@ std::optional<quint16> BatteryConstant(double volts);
 // The voltage of a battery constant in hundredths of a volt.
 int BatteryHundredths(quint16 constant);
 
-// A manual constant: an integer 0 .. 65535, none otherwise.
-std::optional<quint16> ParseManualConstant(const QString &text);
-
-// The serial number shown at opening: the identification text, cleared when
-// shorter than 2 characters.
-QString SerialShownAtOpening(const QString &identificationText);
-// Whether the opening asks for a serial number: the field is empty or reads
-// as the integer 0 (a text that is not a number is a serial number).
-bool NeedsSerialQuestion(const QString &serial);
-// A serial number in a proposed file name: "/" and "\" left out.
-QString SerialForFileName(const QString &serial);

@@ -43,11 +43,17 @@ class TDlg_CollectionsDB;
 class TDlg_CommConfig;
 class TDlg_Config;
 class TDlg_ReportBug;
+class TDlg_QOX01_CustomWriteRead;
+class TDlg_Vonta3_CustomWriteRead;
 class TDlg_ImportOldProject;
 class TDlg_WaitUntilTaskBusy_Progress;
 class TFrm_Vonta3_Calib;
 class TFrm_Vonta3_CalibModules;
 class TFrm_Vonta3_TST;
+class TFrm_QOX01_ActData;
+class TFrm_QOX01_Calib;
+class TFrm_QOX01_Status;
+class TFrm_QOX01_TST;
 class TIniFile;
 class TLed;
 class TLog;
@@ -171,6 +177,7 @@ public:
     THlavniDevices &DeviceViews();
     void ShowVonta3Informations();
     void ShowQOX01Informations();
+    // "Stav zařízení": the Vonta3 status page of the log pane, or the QOX01 status window.
     void Menu_Zobrazit_StavZarizeniExecute();
     void Porovnatspipojenmzazenm1Click();
 
@@ -184,6 +191,19 @@ public:
     // The calibration windows, modal, with the hardware-test window hidden.
     int ShowVonta3Calibration();
     int ShowVonta3ModuleCalibration();
+
+    // ---- QOX01 service windows and the custom area dialogs (forms created at start) ----
+    void SetQox01ServiceForms(TFrm_QOX01_Status *status, TFrm_QOX01_TST *test, TFrm_QOX01_ActData *actData,
+                              TFrm_QOX01_Calib *calib);
+    void SetCustomAreaDialogs(TDlg_Vonta3_CustomWriteRead *vonta3, TDlg_QOX01_CustomWriteRead *qox01);
+    // CustomWriteRead (Ctrl+Alt+W).
+    void CustomWriteReadExecute();
+    // What the QOX01 information view opens; the calibration only with
+    // [General] "EnableCalib".
+    void ShowQox01Status();
+    void ShowQox01Test();
+    void ShowQox01ActData();
+    bool ShowQox01Calibration();
 
     // ---- Panes ----
     void SetProjectGroupVisible(bool visible);
@@ -283,6 +303,10 @@ public:
     QByteArray Vonta3ModuleQueryCodes() const override;
     void SetNoKernelPanelVisible(bool visible) override;
     void SetRefreshSpiVisible(bool visible) override;
+    bool Qox01TestOpen() const override;
+    bool Qox01CalibOpen() const override;
+    bool Qox01ActDataOpen() const override;
+    bool Qox01StatusOpen() const override;
 
     // ---- IDebuggerPlcView ----
     void BringToFront() override;
@@ -334,6 +358,15 @@ private:
     void SelectGroupNode();
     void SelectProjectNode(::TProject *project);
     void RecentItemClicked(QMenu *menu, const QString &file);
+    // The parts of each family in the device commands and in closing the device windows.
+    void toggleVonta3Test();
+    void closeVonta3Calibration();
+    void toggleQox01Window(QWidget *window, const QString &action);
+    void showQox01Window(QWidget *window);
+    void closeQox01Forms();
+    void closeCustomAreaDialogs();
+    void hideQox01WindowsForFound(TDeviceType family);
+    bool enableCalib();
     // The group commands' own pieces (HlavniCommands.cpp).
     // While a command that replaces the group or waits in a dialog runs,
     // the parameters later starts hand over wait; the outermost command
@@ -375,6 +408,12 @@ private:
     QPointer<TFrm_Vonta3_TST> vonta3Test_;
     QPointer<TFrm_Vonta3_Calib> vonta3Calib_;
     QPointer<TFrm_Vonta3_CalibModules> vonta3Modules_;
+    QPointer<TFrm_QOX01_Status> qoxStatus_;
+    QPointer<TFrm_QOX01_TST> qoxTest_;
+    QPointer<TFrm_QOX01_ActData> qoxActData_;
+    QPointer<TFrm_QOX01_Calib> qoxCalib_;
+    QPointer<TDlg_Vonta3_CustomWriteRead> vonta3Custom_;
+    QPointer<TDlg_QOX01_CustomWriteRead> qoxCustom_;
     TDlg_CollectionsDB *collections_ = nullptr;
     TDlg_ImportOldProject *importDialog_ = nullptr; // child of the window
     std::shared_ptr<TImportHost> importHost_;

@@ -144,6 +144,11 @@ void THlavni::UpdateDeviceStatus()
         in.kernelRunning = q.KernelRunning();
         s.infoAvailable = q.Informations().IsLoaded();
         s.infoDeviceName = q.Informations().DeviceName;
+        if (in.present)
+            devices.Qox01().CurrentKernelVersion = in.kernelRunning ? in.version : QStringLiteral("0.00");
+        // The device windows need the kernel.
+        if (in.present && !in.kernelRunning)
+            CloseDeviceForms();
         break;
     }
     case TDeviceType::Mobr3:

@@ -370,7 +370,7 @@ THlavniDevices &THlavni::DeviceViews()
         QAction *status = Action(QStringLiteral("Menu_Zobrazit_StavZarizeni"));
         status->setCheckable(true);
         status->setEnabled(true);
-        connect(status, &QAction::triggered, this, &THlavni::Menu_Zobrazit_StavZarizeniExecute);
+        connect(status, &QAction::triggered, this, &THlavni::Menu_Zobrazit_StavZarizeniExecute, Qt::UniqueConnection);
         QAction *compare = makeAction(QStringLiteral("Porovnatspipojenmzazenm1"),
                                       QStringLiteral("Porovnat s připojeným zařízením"));
         connect(compare, &QAction::triggered, this, &THlavni::Porovnatspipojenmzazenm1Click);
@@ -400,8 +400,7 @@ void THlavni::Menu_Zobrazit_StavZarizeniExecute()
         CzMessageDlg(QStringLiteral("Tato funkce není zatím k dispozici"), CzWarning, CzBtnOk);
         break;
     case TDeviceType::QOX01:
-        if (d.ToggleQox01Status)
-            d.ToggleQox01Status();
+        toggleQox01Window(qoxStatus_, QStringLiteral("Menu_Zobrazit_StavZarizeni"));
         break;
     }
     devices.COM_PeriodQueryTimer();

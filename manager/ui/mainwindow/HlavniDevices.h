@@ -53,8 +53,6 @@ public:
     // ---- The Vonta3 status window, a page of the log pane ----
     bool StatusWindowShown() const;
     void ShowStatusWindow(bool shown);
-    // The QOX01 status window's toggle (its window is not this folder's).
-    std::function<void()> ToggleQox01Status;
 
     // Applies the status display's labels, actions and panel.
     void Apply(const TDeviceStatusView &view, TDeviceType family);

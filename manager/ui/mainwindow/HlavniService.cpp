@@ -1,13 +1,16 @@
 // The main window's side of the Vonta3 service windows: the hardware test,
 // the calibration and the module calibration are forms created at start;
 // the window hands them to the reply decoder, answers the periodic query's
-// questions about them, shows and closes them.
+// questions about them, shows and closes them. Also the commands and the
+// closing of the device windows of both families (the QOX01 parts are in
+// HlavniQox01.cpp).
 #include "manager/ui/mainwindow/Hlavni.h"
 
 #include "manager/core/session/ZamborSession.h"
 #include "manager/ui/mainwindow/HlavniDevices.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_Calib.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_CalibModules.h"
+#include "manager/ui/service/qox01/Frm_QOX01_TST.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_TST.h"
 
 #include <QAction>
@@ -56,15 +59,29 @@ TFrm_Vonta3_CalibModules *THlavni::Vonta3CalibModules() const
 void THlavni::Menu_Zobrazit_TestovaniHWExecute()
 {
     TDevices &devices = session_.Devices();
-    if (devices.GetDeviceType() == TDeviceType::Vonta3 && vonta3Test_) {
-        if (vonta3Test_->isVisible())
-            vonta3Test_->hide();
-        else if (devices.IsDevicePresent())
-            vonta3Test_->show();
+    switch (devices.GetDeviceType()) {
+    case TDeviceType::Vonta3:
+        toggleVonta3Test();
+        break;
+    case TDeviceType::QOX01:
+        toggleQox01Window(qoxTest_, QStringLiteral("Menu_Zobrazit_TestovaniHW"));
+        break;
+    case TDeviceType::Mobr3:
+        break;
     }
     if (QAction *action = Action(QStringLiteral("Menu_Zobrazit_TestovaniHW")))
-        action->setChecked(vonta3Test_ && vonta3Test_->isVisible());
+        action->setChecked((vonta3Test_ && vonta3Test_->isVisible()) || Qox01TestOpen());
     devices.COM_PeriodQueryTimer();
+}
+
+void THlavni::toggleVonta3Test()
+{
+    if (!vonta3Test_)
+        return;
+    if (vonta3Test_->isVisible())
+        vonta3Test_->hide();
+    else if (session_.Devices().IsDevicePresent())
+        vonta3Test_->show();
 }
 
 int THlavni::ShowVonta3Calibration()
@@ -85,20 +102,23 @@ int THlavni::ShowVonta3ModuleCalibration()
     return vonta3Modules_->Open();
 }
 
+// ---- The device windows of both families ---------------------------------------------
+
 void THlavni::CloseDeviceForms()
 {
     DeviceViews().CloseDeviceForms();
     if (vonta3Modules_ && vonta3Modules_->isVisible())
         vonta3Modules_->reject();
-    CloseLostDeviceWindows();
+    closeVonta3Calibration();
     if (vonta3Test_)
         vonta3Test_->hide();
+    closeQox01Forms();
 }
 
 void THlavni::CloseLostDeviceWindows()
 {
-    if (vonta3Calib_ && vonta3Calib_->isVisible())
-        vonta3Calib_->reject();
+    closeVonta3Calibration();
+    closeCustomAreaDialogs();
 }
 
 void THlavni::HideWindowsForFoundDevice(TDeviceType family)
@@ -106,11 +126,18 @@ void THlavni::HideWindowsForFoundDevice(TDeviceType family)
     // The status window of the Vonta3 shows the device found next only
     // when asked for again.
     DeviceViews().ShowStatusWindow(false);
-    if (family == TDeviceType::Vonta3)
-        return;
-    if (vonta3Test_)
-        vonta3Test_->hide();
-    CloseLostDeviceWindows();
+    if (family != TDeviceType::Vonta3) {
+        if (vonta3Test_)
+            vonta3Test_->hide();
+        closeVonta3Calibration();
+    }
+    hideQox01WindowsForFound(family);
+}
+
+void THlavni::closeVonta3Calibration()
+{
+    if (vonta3Calib_ && vonta3Calib_->isVisible())
+        vonta3Calib_->reject();
 }
 
 bool THlavni::Vonta3TestOrCalibOpen() const

@@ -13,7 +13,7 @@
 #include "manager/core/vonta3service/Vonta3CalibRecord.h"
 #include "manager/core/vonta3service/Vonta3CalibSteps.h"
 #include "manager/core/vonta3service/Vonta3CommandSender.h"
-#include "manager/ui/service/vonta3/ServiceControls.h"
+#include "manager/ui/service/common/ServiceControls.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "manager/core/devices/Devices.h"
 #include "manager/core/tasks/PumpWait.h"
-#include "manager/ui/service/vonta3/ServiceControls.h"
+#include "manager/ui/service/common/ServiceControls.h"
 #include "shared/dialogs/Msgdlg.h"
 
 #include <QButtonGroup>

@@ -3,7 +3,7 @@
 #include "manager/core/devices/Devices.h"
 #include "manager/core/vonta3service/Vonta3TestView.h"
 #include "manager/ui/service/vonta3/AiRangeWindow.h"
-#include "manager/ui/service/vonta3/ServiceControls.h"
+#include "manager/ui/service/common/ServiceControls.h"
 #include "manager/ui/service/vonta3/SpiModuleWindow.h"
 #include "manager/ui/service/vonta3/Vonta3Picture.h"
 #include "platform/ini/IniFile.h"

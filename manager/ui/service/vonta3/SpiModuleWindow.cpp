@@ -1,7 +1,7 @@
 #include "manager/ui/service/vonta3/SpiModuleWindow.h"
 
 #include "manager/core/vonta3service/Vonta3TestView.h"
-#include "manager/ui/service/vonta3/ServiceControls.h"
+#include "manager/ui/service/common/ServiceControls.h"
 #include "shared/widgets/Led.h"
 
 #include <QDoubleSpinBox>

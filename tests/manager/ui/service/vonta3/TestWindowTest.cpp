@@ -4,7 +4,7 @@
 // nothing back.
 #include "manager/core/vonta3service/Vonta3Commands.h"
 #include "manager/ui/service/vonta3/AiRangeWindow.h"
-#include "manager/ui/service/vonta3/ServiceControls.h"
+#include "manager/ui/service/common/ServiceControls.h"
 #include "manager/ui/service/vonta3/SpiModuleWindow.h"
 #include "manager/ui/service/vonta3/Vonta3Picture.h"
 #include "shared/widgets/Led.h"

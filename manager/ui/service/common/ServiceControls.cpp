@@ -1,4 +1,4 @@
-#include "manager/ui/service/vonta3/ServiceControls.h"
+#include "manager/ui/service/common/ServiceControls.h"
 
 #include "shared/dialogs/FileDialogs.h"
 #include "shared/widgets/Led.h"
