@@ -8,6 +8,7 @@
 #include "manager/ui/logic/DeviceInformation.h"
 #include "manager/ui/mainwindow/Hlavni.h"
 #include "manager/ui/service/status/Frm_DifferencesPrjDvc.h"
+#include "manager/ui/service/qox01/Frm_QOX01_Status.h"
 #include "manager/ui/service/status/Frm_Vonta03_Status.h"
 #include "manager/ui/service/vonta3/Frm_Vonta3_TST.h"
 #include "manager/ui/views/device/MDI_DeviceBckData.h"
@@ -105,6 +106,10 @@ void THlavniDevices::Add(QWidget *form)
         vonta3BckData_ = v;
     } else if (auto *v = qobject_cast<TMDI_QOX01Info *>(form)) {
         qox01Info_ = v;
+        connect(v, &TMDI_QOX01Info::ShowStatusRequested, this, [this] { window_.ShowQox01Status(); });
+        connect(v, &TMDI_QOX01Info::ShowTestRequested, this, [this] { window_.ShowQox01Test(); });
+        connect(v, &TMDI_QOX01Info::ShowActDataRequested, this, [this] { window_.ShowQox01ActData(); });
+        connect(v, &TMDI_QOX01Info::CalibRequested, this, [this] { window_.ShowQox01Calibration(); });
     } else if (auto *v = qobject_cast<TMDI_QOX01_Jadro *>(form)) {
         qox01Jadro_ = v;
     } else if (auto *v = qobject_cast<TMDI_QOX01_Cfg *>(form)) {

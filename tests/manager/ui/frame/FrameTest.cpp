@@ -156,7 +156,7 @@ TEST_F(Frame, MenusToolBarAndShortcutsOfTheTable)
         QStringList lines;
     } table[] = {
         {"Zobrazit",
-         {"Seznam projektů [Ctrl+P]", "LOG okno [Ctrl+L]", "Stav zařízení [Ctrl+Q, F5] (disabled)",
+         {"Seznam projektů [Ctrl+P]", "LOG okno [Ctrl+L]", "Stav zařízení [Ctrl+Q, F5]",
           "Testování HW [Ctrl+H] (disabled)", "Přepnout výběr mezi projektem a zařízením [Ctrl+W]"}},
         // A hidden entry is disabled in its menu; its command still runs.
         {"Nastavení", {"Komunikace [F3]", "Připojit / odpojit komunikační port [F4]", "Obecné (hidden) (disabled)"}},

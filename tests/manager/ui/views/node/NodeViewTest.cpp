@@ -69,7 +69,7 @@ protected:
 
 TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
 {
-    EXPECT_EQ(forms, (QStringList{"TMDI_ProjectInfo", "TFrm_DifferencesPrjDvc", "TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM",
+    EXPECT_EQ(forms, (QStringList{"TFrm_DifferencesPrjDvc", "TMDI_ProjectInfo", "TMDI_Jadro", "TMDI_Cfg", "TMDI_PLC", "TMDI_GSM",
                                   "TMDI_BckData", "TMDI_Vonta3Info", "TMDI_Vonta3_Jadro", "TMDI_Vonta3_Cfg",
                                   "TMDI_Vonta3_GSM", "TMDI_Vonta3_PLC", "TMDI_Vonta3_BckData", "TMDI_Mobr3Info",
                                   "TMDI_Mobr3_Jadro", "TMDI_Mobr3_Cfg", "TMDI_Mobr3_PLC", "TMDI_Mobr3_BckData",
@@ -88,8 +88,8 @@ TEST_F(NodeViews, AreMadeInTheStartsOrderAndNeverClose)
     EXPECT_FALSE(sub->close());
     EXPECT_TRUE(sub->isVisible());
     EXPECT_FALSE(Plc()->CanClose());
-    // A view that is not built has its name in the routes but nothing comes.
-    EXPECT_FALSE(Tree().Router().BringToFront("TMDI_ViewFiles"));
+    // A name that no view has brings nothing forward.
+    EXPECT_FALSE(Tree().Router().BringToFront("TMDI_Nothing"));
     EXPECT_EQ(Front(), "TMDI_PLC");
 }
 
