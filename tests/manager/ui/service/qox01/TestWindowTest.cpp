@@ -2,6 +2,8 @@
 // main window against the simulated QOX01: the commands that show them, the
 // periodic query's sub-requests, lamps that change only on the device's
 // report, the clock both ways with its pause, the low-power mode.
+#include "manager/ui/mainwindow/HlavniDevices.h"
+#include "manager/ui/views/device/MDI_QOX01Views.h"
 #include "shared/widgets/Led.h"
 #include "tests/manager/ui/service/qox01/WindowsOnSim.h"
 
@@ -206,6 +208,34 @@ TEST_F(Qox01TestWindow, ActualDataFillsItsLists)
     EXPECT_EQ(actData->Label("LAB_NextMeasTim")->text(), "5 min");
     EXPECT_EQ(actData->Label("LAB_PrevMeasTim")->text(), "10 min");
     EXPECT_EQ(actData->Label("LAB_MeasPeriod")->text(), "15 min");
+}
+
+// The information view of the connected QOX01 shows the device's windows
+// through the main window, each once.
+TEST_F(Qox01TestWindow, TheInformationViewsButtonsShowTheDeviceWindows)
+{
+    zambor::THlavniDevices &views = s->w->DeviceViews();
+    auto *info = new zambor::TMDI_QOX01Info(*s->session, views, s->w.get());
+    views.Add(info);
+    const struct {
+        const char *button;
+        QWidget *window;
+    } cases[] = {
+        {"Butt_ShowStatus", status.get()},
+        {"Butt_TestHW", tst.get()},
+        {"Butt_ActData", actData.get()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        auto *button = info->findChild<QPushButton *>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_TRUE(c.window->isVisible());
+        // A second click leaves it shown (the view shows, it does not toggle).
+        button->click();
+        EXPECT_TRUE(c.window->isVisible());
+        c.window->hide();
+    }
 }
 
 TEST_F(Qox01TestWindow, AStoppedKernelClosesTheWindows)
