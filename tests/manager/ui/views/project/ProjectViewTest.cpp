@@ -376,14 +376,16 @@ TEST_F(ProjectView, ArchivesOfAllPartsAndTheirSelection)
 
     view->SelectRow(view->ArchiveList->item(0, 0)->text());
     for (zambor::TNodeView *v : Tree().NodeViews())
-        if (v->Project() == project && v->ArchiveList->rowCount() > 1)
+        if (v->Project() == project && v->ArchiveList->rowCount() > 1) {
             EXPECT_FALSE(v->SelectedRowIsLive()) << v->Caption().toStdString();
+        }
     EXPECT_FALSE(view->Vycist->isEnabled());
     EXPECT_FALSE(view->MakeArchive->isEnabled());
     view->SelectRow("<Aktuální>");
     for (zambor::TNodeView *v : Tree().NodeViews())
-        if (v->Project() == project)
+        if (v->Project() == project) {
             EXPECT_TRUE(v->SelectedRowIsLive()) << v->Caption().toStdString();
+        }
 }
 
 TEST_F(ProjectView, RenameTakesOneLineAndReachesTheGroupList)
