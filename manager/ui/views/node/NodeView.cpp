@@ -98,6 +98,14 @@ QLabel *MakeHeading(QWidget *parent)
     return heading;
 }
 
+QAction *MakeViewAction(QObject *owner, const QString &name, const QString &text)
+{
+    auto *a = new QAction(text, owner);
+    a->setObjectName(name);
+    a->setEnabled(false);
+    return a;
+}
+
 QTreeView *MakeArchiveList(QWidget *parent, QAbstractItemModel *model)
 {
     auto *list = new QTreeView(parent);
@@ -240,10 +248,7 @@ TNodeView::~TNodeView()
 
 QAction *TNodeView::makeAction(const char *name, const QString &text)
 {
-    auto *a = new QAction(text, ActionList1);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setEnabled(false);
-    return a;
+    return MakeViewAction(ActionList1, QString::fromLatin1(name), text);
 }
 
 QToolButton *TNodeView::addButton(QAction *action, int index)
@@ -263,9 +268,7 @@ QToolButton *TNodeView::addButton(QAction *action, int index)
 
 QAction *TNodeView::AddViewAction(const QString &name, const QString &text)
 {
-    auto *a = new QAction(text, ActionList1);
-    a->setObjectName(name);
-    a->setEnabled(false);
+    QAction *a = MakeViewAction(ActionList1, name, text);
     // After the device buttons, before the edit button.
     addButton(a, int(buttons_.indexOf(ButtonOf(Editovat))));
     Archive_PopupMenu->insertAction(menuAnchor_, a);

@@ -43,6 +43,9 @@ class ZamborSession;
 QFrame *MakeFileBar(QWidget *parent, QLabel **fileName);
 QLabel *MakeHeading(QWidget *parent);
 QTreeView *MakeArchiveList(QWidget *parent, QAbstractItemModel *model);
+// A view's action, named for tests and the tree's menus, disabled until the
+// view's rules enable it.
+QAction *MakeViewAction(QObject *owner, const QString &name, const QString &text);
 
 // What the views need of the main window.
 class INodeViewHost {

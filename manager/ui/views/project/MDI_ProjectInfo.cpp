@@ -209,10 +209,7 @@ TMDI_ProjectInfo::~TMDI_ProjectInfo()
 
 QAction *TMDI_ProjectInfo::makeAction(const char *name, const QString &text)
 {
-    auto *a = new QAction(text, ActionList1);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setEnabled(false);
-    return a;
+    return MakeViewAction(ActionList1, QString::fromLatin1(name), text);
 }
 
 void TMDI_ProjectInfo::error(const QString &text) const { session_.Log().AddMessage(text, TLog::Error); }
